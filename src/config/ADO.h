@@ -1,0 +1,117 @@
+// The database module: one connection and recordsets over the encrypted configuration file.
+// Recordsets follow the protocol the rest of the program uses: open on a source, BOF/EOF,
+// fields by name (letter case ignored), MoveFirst/MoveNext, Update written at once,
+// AddNew, Delete, Close. Every provider failure is thrown as ado::Error.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace varnok::ado {
+
+class Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Cursor and lock types and the option value the program passes, the provider's numbers.
+inline constexpr int adOpenStatic = 3;
+inline constexpr int adLockOptimistic = 3;
+inline constexpr int adUseClient = 3;
+inline constexpr int adAffectCurrent = 1;
+
+// The two parts of a connection string the provider reads; values may be quoted
+// ('...' or "..." with the quote doubled inside).
+struct ConnectionString {
+  std::string databasePassword;  // "Jet OLEDB:Database Password"
+  std::string dataSource;        // "data source"
+  static ConnectionString Parse(std::string_view text);  // throws Error when a part is missing
+  // Builds the text, quoting a value only where it needs it.
+  static std::string Build(std::string_view databasePassword, std::string_view dataSource);
+};
+
+class Connection {
+ public:
+  Connection();
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  int CursorLocation = adUseClient;
+  int CommandTimeout = 30;  // seconds; becomes the busy time-out of the file
+  std::string ConnectionString;
+
+  // Opens the file named by the connection string with its password, and proves the
+  // password by reading the schema. Never creates the file. Throws Error.
+  void Open();
+  void Close();
+  bool IsOpen() const { return db_ != nullptr; }
+  sqlite3* Handle() const { return db_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// What a recordset is opened on: a whole table, or the rows of a table whose column
+// equals a value. The value is always bound as a parameter, never pasted into SQL.
+struct Source {
+  std::string table;
+  std::string whereColumn;  // empty: every row
+  std::string whereValue;
+  static Source Table(std::string_view table) { return {std::string(table), {}, {}}; }
+  static Source Where(std::string_view table, std::string_view column, std::string_view value) {
+    return {std::string(table), std::string(column), std::string(value)};
+  }
+};
+
+// A static recordset: the rows are read at Open; changes are written to the file at once.
+class Recordset {
+ public:
+  Recordset();
+  ~Recordset();
+  Recordset(const Recordset&) = delete;
+  Recordset& operator=(const Recordset&) = delete;
+
+  void Open(const Source& source, Connection& connection, int cursorType = adOpenStatic,
+            int lockType = adLockOptimistic, int options = -1);
+  void Close();
+  bool IsOpen() const;
+
+  bool BOF() const;
+  bool EOF() const;
+  long RecordCount() const;
+  void MoveFirst();
+  void MoveNext();
+
+  // The current row's column, found ignoring letter case. nullopt for NULL.
+  // Throws Error for an unknown column or when there is no current row.
+  std::optional<std::string> Field(std::string_view column) const;
+  // The same, with NULL read as the empty text.
+  std::string Text(std::string_view column) const;
+
+  // Writes one column of the current row (or, after AddNew, inserts the new row).
+  void Update(std::string_view column, std::string_view value);
+  // Starts a new row; the next Update inserts it.
+  void AddNew();
+  // Deletes the current row from the file.
+  void Delete(int affect = adAffectCurrent);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Opens `AdoConn` on the file at `path` with the database password. False on any failure.
+bool ConnectDB(std::unique_ptr<Connection>& AdoConn, std::string_view path,
+               std::string_view databasePassword);
+
+// True when the table UsbInfo has no row. Uses a recordset of its own. Throws Error.
+bool UsbInfoIsEmpty(Connection& connection);
+
+}  // namespace varnok::ado

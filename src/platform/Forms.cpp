@@ -1,0 +1,9 @@
+#include "platform/Forms.h"
+
+namespace varnok::platform {
+
+std::string ControlSpec::Id() const {
+  return index < 0 ? name : name + "(" + std::to_string(index) + ")";
+}
+
+}  // namespace varnok::platform

@@ -1,0 +1,95 @@
+// The form toolkit the windows of the program are built with: forms with load and
+// unload, controls addressed by name, and the events the logic handles.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnok::platform {
+
+// An opaque window handle: unique per window while it exists, 0 for none.
+using WindowHandle = std::uintptr_t;
+
+enum class ControlKind { Label, Button, CheckBox, TextBox, ComboBox, ListBox, PictureBox };
+
+// One control of a form. Positions and sizes are twips, as the layouts are given.
+struct ControlSpec {
+  std::string name;   // "checkUsb", or the array's name "ComboKey"
+  int index = -1;     // index in a control array, -1 for a plain control
+  ControlKind kind = ControlKind::Label;
+  std::string text;   // caption, or the first text of a box
+  int left = 0, top = 0, width = 0, height = 0;
+  std::vector<std::string> list;  // entries of a combo or list box
+  bool password = false;          // shows every character as "*"
+  int maxLength = 0;              // 0: no limit
+  bool isDefault = false;         // pressed by Enter
+  bool isCancel = false;          // pressed by Esc
+
+  // "checkUsb" or "ComboKey(3)": how the logic, the scripts and the transcripts name it.
+  std::string Id() const;
+};
+
+struct FormSpec {
+  std::string name;     // "frmMain"
+  std::string caption;  // the window title
+  int width = 0, height = 0;  // client area, twips
+  // Tab order is the order of this list; labels take no focus.
+  std::vector<ControlSpec> controls;
+};
+
+// Events of one form. Every handler has an empty default, as an event without code does.
+class FormEvents {
+ public:
+  virtual ~FormEvents() = default;
+  // The form is asked to go (its frame's close, Alt+F4, or an unload from code).
+  // Setting cancel to non-zero keeps it loaded.
+  virtual void Form_Unload(int& cancel) { (void)cancel; }
+  // x and y are twips, as the platform delivers them.
+  virtual void Form_MouseMove(int button, int shift, double x, double y) {
+    (void)button, (void)shift, (void)x, (void)y;
+  }
+  virtual void Form_DblClick() {}
+  virtual void Form_KeyDown(int keyCode, int shift) { (void)keyCode, (void)shift; }
+  // A button was pressed, or the user changed a check box.
+  virtual void Control_Click(std::string_view control) { (void)control; }
+  // An entry was picked from a combo box's list.
+  virtual void Control_Select(std::string_view control) { (void)control; }
+  virtual void Control_LostFocus(std::string_view control) { (void)control; }
+};
+
+// A loaded form. Destroying it unloads the window without asking its events.
+class Form {
+ public:
+  virtual ~Form() = default;
+  virtual const std::string& Name() const = 0;
+  virtual WindowHandle Handle() const = 0;
+
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+  virtual bool Visible() const = 0;
+  // Places the window, in twips of the screen.
+  virtual void Move(int left, int top, int width, int height) = 0;
+
+  // Text of a box or caption of a label, button or check box.
+  virtual std::string Text(std::string_view control) const = 0;
+  virtual void SetText(std::string_view control, std::string_view text) = 0;
+  // Check box value: 1 ticked, 0 not.
+  virtual int Value(std::string_view control) const = 0;
+  virtual void SetValue(std::string_view control, int value) = 0;
+  virtual void SetFocus(std::string_view control) = 0;
+};
+
+class Forms {
+ public:
+  virtual ~Forms() = default;
+  // Creates the window with its controls, hidden. Events go to `events`, which must
+  // outlive the form.
+  virtual std::unique_ptr<Form> Load(const FormSpec& spec, FormEvents& events) = 0;
+  // Keeps every window of the program out of the taskbar and the task switcher.
+  virtual void HideFromTaskList() = 0;
+};
+
+}  // namespace varnok::platform

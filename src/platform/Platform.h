@@ -1,0 +1,16 @@
+// Every platform service the logic calls, handed to a program instance at its start.
+#pragma once
+
+#include "platform/Desktop.h"
+#include "platform/Forms.h"
+#include "platform/Process.h"
+
+namespace varnok::platform {
+
+struct Platform {
+  Desktop& desktop;
+  Forms& forms;
+  Process& process;
+};
+
+}  // namespace varnok::platform

@@ -1,0 +1,24 @@
+// The running program as the system sees it: where it lives, whether it runs twice, its end.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace varnok::platform {
+
+class Process {
+ public:
+  virtual ~Process() = default;
+  // The executable's folder, without a trailing separator except for the root.
+  virtual std::string ExeDirectory() const = 0;
+  // The executable's file name without extension.
+  virtual std::string ExeName() const = 0;
+  // True when another process of the same executable already runs.
+  virtual bool PrevInstance() = 0;
+  // Hidden, system and read-only files count; a folder does not.
+  virtual bool FileExists(std::string_view path) const = 0;
+  // Ends the process at once: no further handler of any window runs.
+  [[noreturn]] virtual void EndProgram() = 0;
+};
+
+}  // namespace varnok::platform
