@@ -44,9 +44,9 @@ struct FormSpec {
 class FormEvents {
  public:
   virtual ~FormEvents() = default;
-  // The form is asked to go (its frame's close, Alt+F4, or an unload from code).
-  // Setting cancel to non-zero keeps it loaded.
-  virtual void Form_Unload(int& cancel) { (void)cancel; }
+  // The user asked the window to close (its frame's close button, Alt+F4). The logic
+  // decides whether the form unloads; the backend never destroys a form by itself.
+  virtual void Form_CloseRequest() = 0;
   // x and y are twips, as the platform delivers them.
   virtual void Form_MouseMove(int button, int shift, double x, double y) {
     (void)button, (void)shift, (void)x, (void)y;
@@ -60,7 +60,8 @@ class FormEvents {
   virtual void Control_LostFocus(std::string_view control) { (void)control; }
 };
 
-// A loaded form. Destroying it unloads the window without asking its events.
+// A loaded form. Destroying it unloads the window without asking its events; it may be
+// destroyed from inside one of its own event handlers.
 class Form {
  public:
   virtual ~Form() = default;
