@@ -10,10 +10,10 @@
 namespace varnok::app {
 
 struct ProcessState {
-  bool IsExitApp = false;     // end the program when the settings window unloads
-  bool IsLocked = false;      // the lock screen is up
-  bool IsAddUsbOpen = false;  // the device list window is loaded
-  bool IsAddUsb = false;      // the next successful logon opens the device list
+  bool IsExitApp = false;            // end the program when the settings window unloads
+  bool IsLocked = false;             // the lock screen is up
+  bool IsAddUsbOpen = false;         // the device list window is loaded
+  bool IsAddUsb = false;             // the next successful logon opens the device list
   std::uintptr_t KeyHookHandle = 0;  // the keyboard hook while locked
   std::uintptr_t OrigWndProc = 0;    // the settings window's procedure before the hot-key one
   std::uintptr_t PrevWndProc = 0;    // what the replacement returned

@@ -1,0 +1,152 @@
+#include "app/frmMain.h"
+
+#include "app/Program.h"
+#include "config/ADO.h"
+
+namespace varnok::app {
+
+namespace {
+
+constexpr const char* kNotice = "提示";
+constexpr const char* kNoDatabase = "没有发现数据库文件!!";
+constexpr const char* kConnectFailed = "连接数据库未成功！";
+constexpr const char* kDamaged = "数据库被破坏！！请到网站重新下载！！";
+constexpr const char* kNoDevice = "你还没有添加USB设备！这样验证USB设备功能将失效！！";
+
+std::string ComboKey(int index) {
+  return "ComboKey(" + std::to_string(index) + ")";
+}
+
+bool IsOn(const std::string& flag) {
+  return flag == "1";
+}
+
+}  // namespace
+
+frmMain::frmMain(Program& program) : Window(program.Platform()), program_(program) {}
+
+platform::FormSpec frmMain::Spec() const {
+  return frmMainSpec();
+}
+
+std::string frmMain::DatabasePath() const {
+  std::string dir = platform_.process.ExeDirectory();
+  // The root folder already ends in a separator.
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir + "UsbConfig.mdb";
+}
+
+void frmMain::Form_Load() {
+  ProcessState& st = program_.State();
+  platform::Form& f = Form();
+
+  if (platform_.process.PrevInstance()) {
+    st.IsExitApp = true;
+    Unload();
+    return;
+  }
+
+  platform_.forms.HideFromTaskList();
+
+  const std::string path = DatabasePath();
+  if (!platform_.process.FileExists(path)) {
+    platform_.desktop.MessageBox(&f, kNoDatabase, kNotice, platform::MB_ICONERROR);
+    st.IsExitApp = true;
+    Unload();
+    return;
+  }
+
+  if (!ado::ConnectDB(st.AdoConn, path, program_.Secrets().databasePassword)) {
+    platform_.desktop.MessageBox(nullptr, kConnectFailed, kNotice, platform::MB_ICONERROR);
+    Unload();
+    EndProgram();
+  }
+
+  // A table or column that is missing means a damaged file, as an empty Config does.
+  try {
+    st.AdoRs = std::make_unique<ado::Recordset>();
+    st.AdoRs->Open(ado::Source::Table("Config"), *st.AdoConn);
+    if (st.AdoRs->BOF()) EndDamaged();
+    ado::Recordset& rs = *st.AdoRs;
+
+    SplitIntoBoxes(rs.Text("MainHotKeyName"), 0);
+    SplitIntoBoxes(rs.Text("LockHotKeyName"), 4);
+
+    const bool validateUsb = IsOn(rs.Text("IsValidateUsb"));
+    f.SetValue("checkUsb", validateUsb ? 1 : 0);
+    if (f.Value("checkUsb") == 0) {
+      isCheckUsb = true;
+    } else {
+      isCheckUsb = false;
+      CheckUsbList();
+    }
+
+    f.SetValue("checkLock", IsOn(rs.Text("IsStartLock")) ? 1 : 0);
+
+    f.SetText(ComboKey(8), rs.Text("LogonHotKeyName"));
+
+    f.SetValue("checkTray", IsOn(rs.Text("IsShowTray")) ? 1 : 0);
+
+    f.SetValue("checkSystemRun", IsOn(rs.Text("IsSystemRun")) ? 1 : 0);
+
+    if (IsOn(rs.Text("IsExitLock"))) {
+      IsExitLock = true;
+      f.SetValue("checkExitLock", 1);
+    }
+
+    st.AdoRs->Close();
+    st.AdoRs.reset();
+
+    st.AdoRs = std::make_unique<ado::Recordset>();
+    st.AdoRs->Open(ado::Source::Table("UsbInfo"), *st.AdoConn);
+    const bool noDevice = st.AdoRs->BOF();
+    // Not held across the modal box: its events may need the shared recordset.
+    st.AdoRs->Close();
+    st.AdoRs.reset();
+    if (noDevice) platform_.desktop.MessageBox(&f, kNoDevice, kNotice, platform::MB_OK);
+  } catch (const ado::Error&) {
+    EndDamaged();
+  }
+
+  Hide();
+}
+
+void frmMain::SplitIntoBoxes(const std::string& text, int firstBox) {
+  platform::Form& f = Form();
+  hotkeys::HotKeyBoxes boxes;
+  for (int i = 0; i < 4; ++i) boxes[i] = f.Text(ComboKey(firstBox + i));
+  hotkeys::SplitHotKey(text, boxes);
+  for (int i = 0; i < 4; ++i) f.SetText(ComboKey(firstBox + i), boxes[i]);
+}
+
+void frmMain::CheckUsbList() {
+  isCheckUsb = ado::UsbInfoIsEmpty(*program_.State().AdoConn);
+}
+
+void frmMain::EndDamaged() {
+  ProcessState& st = program_.State();
+  platform_.desktop.MessageBox(nullptr, kDamaged, kNotice, platform::MB_ICONERROR);
+  st.AdoRs.reset();
+  if (st.AdoConn) st.AdoConn->Close();
+  Unload();
+  EndProgram();
+}
+
+void frmMain::EndProgram() {
+  platform_.process.EndProgram();
+}
+
+void frmMain::Form_Unload(int& cancel) {
+  if (!program_.State().IsExitApp) {
+    cancel = 1;
+    Hide();
+    return;
+  }
+  EndProgram();
+}
+
+void frmMain::Control_Click(std::string_view control) {
+  if (control == "cmdExit") Hide();
+}
+
+}  // namespace varnok::app

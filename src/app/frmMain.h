@@ -1,0 +1,52 @@
+// The settings window: the program's startup window, whose life is the program's life.
+// Loading it runs the load sequence; closing it only hides it unless the program is to end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/Window.h"
+#include "hotkeys/HotKeyText.h"
+
+namespace varnok::app {
+
+class Program;
+
+class frmMain : public Window {
+ public:
+  explicit frmMain(Program& program);
+
+  // Requests for the logon dialog since it last closed; a request shows it only when
+  // it brings the count from 0 to 1.
+  int32_t isRunOnce = 0;
+  // True when unlocking by password from the lock window is allowed: USB checking is
+  // off, or on with no device registered.
+  bool isCheckUsb = false;
+
+  // Sets isCheckUsb to whether no device is registered.
+  void CheckUsbList();
+
+  bool ExitLock() const { return IsExitLock; }
+
+  void Control_Click(std::string_view control) override;
+
+ protected:
+  platform::FormSpec Spec() const override;
+  void Form_Load() override;
+  void Form_Unload(int& cancel) override;
+
+ private:
+  // Shows the damaged-database message, closes the database and ends the program.
+  [[noreturn]] void EndDamaged();
+  [[noreturn]] void EndProgram();
+  void SplitIntoBoxes(const std::string& text, int firstBox);
+  std::string DatabasePath() const;
+
+  Program& program_;
+  bool IsExitLock = false;  // mirrors checkExitLock
+};
+
+// The window's controls and layout.
+platform::FormSpec frmMainSpec();
+
+}  // namespace varnok::app

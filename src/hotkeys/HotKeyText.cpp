@@ -1,0 +1,75 @@
+#include "hotkeys/HotKeyText.h"
+
+#include <vector>
+
+namespace varnok::hotkeys {
+
+namespace {
+
+char Lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+int32_t GetKeyCode(std::string_view name) {
+  if (name == "Alt") return MOD_ALT;
+  if (name == "Ctrl") return MOD_CONTROL;
+  if (name == "Shift") return MOD_SHIFT;
+  if (name.size() == 1) {
+    const char c = Lower(name[0]);
+    if (c >= '0' && c <= '9') return c;
+    if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
+    return 0;
+  }
+  if (EqualsIgnoringCase(name, "Insert")) return 45;
+  if (EqualsIgnoringCase(name, "Delete")) return 46;
+  if ((name.size() == 2 || name.size() == 3) && Lower(name[0]) == 'f') {
+    int n = 0;
+    for (char c : name.substr(1)) {
+      if (c < '0' || c > '9') return 0;
+      n = n * 10 + (c - '0');
+    }
+    if (name[1] != '0' && n >= 1 && n <= 12) return 111 + n;  // VK_F1 is 112
+  }
+  return 0;
+}
+
+ComposedHotKey ComposeHotKey(const HotKeyBoxes& boxes) {
+  ComposedHotKey out;
+  for (size_t i = 0; i < 3; ++i) {
+    if (boxes[i] == "None") continue;
+    out.text += boxes[i];
+    out.text += '+';
+    out.modifiers += GetKeyCode(boxes[i]);
+  }
+  out.text += boxes[3];
+  out.keyCode = GetKeyCode(boxes[3]);
+  return out;
+}
+
+void SplitHotKey(std::string_view text, HotKeyBoxes& boxes) {
+  std::vector<std::string_view> pieces;
+  if (!text.empty()) {
+    size_t start = 0;
+    for (;;) {
+      const size_t plus = text.find('+', start);
+      pieces.push_back(text.substr(start, plus - start));
+      if (plus == std::string_view::npos) break;
+      start = plus + 1;
+    }
+  }
+  if (pieces.empty() || pieces.size() > 4) return;
+  const size_t mods = pieces.size() - 1;
+  for (size_t i = 0; i < 3; ++i) boxes[i] = i < mods ? std::string(pieces[i]) : "None";
+  boxes[3] = std::string(pieces.back());
+}
+
+}  // namespace varnok::hotkeys
