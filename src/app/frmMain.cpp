@@ -66,7 +66,7 @@ void frmMain::Form_Load() {
   try {
     st.AdoRs = std::make_unique<ado::Recordset>();
     st.AdoRs->Open(ado::Source::Table("Config"), *st.AdoConn);
-    if (st.AdoRs->BOF()) EndDamaged();
+    if (st.AdoRs->IsBOF()) EndDamaged();
     ado::Recordset& rs = *st.AdoRs;
 
     SplitIntoBoxes(rs.Text("MainHotKeyName"), 0);
@@ -99,7 +99,7 @@ void frmMain::Form_Load() {
 
     st.AdoRs = std::make_unique<ado::Recordset>();
     st.AdoRs->Open(ado::Source::Table("UsbInfo"), *st.AdoConn);
-    const bool noDevice = st.AdoRs->BOF();
+    const bool noDevice = st.AdoRs->IsBOF();
     // Not held across the modal box: its events may need the shared recordset.
     st.AdoRs->Close();
     st.AdoRs.reset();

@@ -52,10 +52,13 @@ class Connection {
   void Open();
   void Close();
   bool IsOpen() const { return db_ != nullptr; }
-  sqlite3* Handle() const { return db_; }
+  sqlite3* Handle() const { return db_.get(); }
 
  private:
-  sqlite3* db_ = nullptr;
+  struct CloseHandle {
+    void operator()(sqlite3* db) const;
+  };
+  std::unique_ptr<sqlite3, CloseHandle> db_;
 };
 
 // What a recordset is opened on: a whole table, or the rows of a table whose column
@@ -83,8 +86,9 @@ class Recordset {
   void Close();
   bool IsOpen() const;
 
-  bool BOF() const;
-  bool EOF() const;
+  // BOF and EOF of the protocol; EOF itself is a macro of the C library.
+  bool IsBOF() const;
+  bool IsEOF() const;
   long RecordCount() const;
   void MoveFirst();
   void MoveNext();
@@ -107,7 +111,12 @@ class Recordset {
   std::unique_ptr<Impl> impl_;
 };
 
-// Opens `AdoConn` on the file at `path` with the database password. False on any failure.
+// A connection set up as ConnectDB sets it up, opened on the file at `path`. Throws Error,
+// whose text says why (for tools that must tell the user).
+std::unique_ptr<Connection> OpenDatabase(std::string_view path, std::string_view databasePassword);
+
+// Opens `AdoConn` on the file at `path` with the database password. False on any failure,
+// and `AdoConn` is then left empty.
 bool ConnectDB(std::unique_ptr<Connection>& AdoConn, std::string_view path,
                std::string_view databasePassword);
 

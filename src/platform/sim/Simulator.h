@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/sim/Script.h"
+#include "platform/sim/SimForm.h"
 #include "platform/sim/SimInstance.h"
 #include "platform/sim/SimWorld.h"
 
