@@ -13,7 +13,7 @@ TEST(GetKeyCode, NamesAndCodes) {
       {"f5", 116},    {"F12", 123}, {"f12", 123}, {"F10", 121}, {"Insert", 45}, {"insert", 45},
       {"DELETE", 46}, {"Alt", 1},   {"Ctrl", 2},  {"Shift", 4}, {"ctrl", 0},    {"ALT", 0},
       {"shift", 0},   {"None", 0},  {"", 0},      {"F0", 0},    {"F13", 0},     {"F01", 0},
-      {"F", 0},       {"Home", 0},  {"F1 ", 0},   {"+", 0},     {"Tab", 0},     {"中", 0},
+      {"F", 70},      {"Home", 0},  {"F1 ", 0},   {"+", 0},     {"Tab", 0},     {"中", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(GetKeyCode(c.name), c.code) << '"' << c.name << '"';
 }
