@@ -31,7 +31,8 @@ inline constexpr int adAffectCurrent = 1;
 struct ConnectionString {
   std::string databasePassword;  // "Jet OLEDB:Database Password"
   std::string dataSource;        // "data source"
-  static ConnectionString Parse(std::string_view text);  // throws Error when a part is missing
+  // Throws Error when a part is missing.
+  static ConnectionString Parse(std::string_view text);
   // Builds the text, quoting a value only where it needs it.
   static std::string Build(std::string_view databasePassword, std::string_view dataSource);
 };

@@ -1,0 +1,159 @@
+// varnok-db: creates, shows and prepares configuration databases. Every change goes
+// through the same recordset layer as the program, with values bound, never pasted.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/ADO.h"
+#include "config/Controls.h"
+#include "config/Schema.h"
+#include "config/Secrets.h"
+
+namespace {
+
+using namespace varnok;
+
+constexpr std::string_view kUsage =
+    "usage: varnok-db init FILE [--password TEXT] [--force] | show FILE | add-usb FILE ID"
+    " | set FILE COLUMN VALUE | clear FILE TABLE";
+
+struct UsageError {};
+
+// A Config column named as in the file, found ignoring letter case.
+std::string_view ConfigColumn(std::string_view name) {
+  for (std::string_view column : config::kConfigColumns) {
+    if (column.size() == name.size() && std::equal(column.begin(), column.end(), name.begin(),
+                                                   [](unsigned char a, unsigned char b) {
+                                                     return std::tolower(a) == std::tolower(b);
+                                                   })) {
+      return column;
+    }
+  }
+  throw ado::Error("no Config column " + std::string(name));
+}
+
+int Init(const std::vector<std::string_view>& args, const config::Secrets& secrets) {
+  std::optional<std::string_view> file;
+  std::string_view password;
+  bool force = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--force") {
+      force = true;
+    } else if (args[i] == "--password" && i + 1 < args.size()) {
+      password = args[++i];
+    } else if (args[i].starts_with("--") || file) {
+      throw UsageError{};
+    } else {
+      file = args[i];
+    }
+  }
+  if (!file) throw UsageError{};
+  const std::string path(*file);
+  if (!force && std::filesystem::exists(path)) {
+    throw ado::Error(path + ": the file exists already (--force replaces it)");
+  }
+  const std::string stored = controls::EncryptText(secrets.cipherKey, password);
+  if (stored.size() != password.size()) {
+    std::cerr << "varnok-db: warning: only the printable ASCII characters of the password are "
+                 "stored\n";
+  }
+  config::CreateDeliveredDatabase(path, secrets.databasePassword, stored, force);
+  return 0;
+}
+
+void PrintValue(std::string_view name, const std::optional<std::string>& value) {
+  std::cout << name << ' ';
+  if (value) {
+    std::cout << '"' << *value << "\"\n";
+  } else {
+    std::cout << "NULL\n";
+  }
+}
+
+int Show(ado::Connection& db) {
+  ado::Recordset config;
+  config.Open(ado::Source::Table("Config"), db);
+  if (!config.IsBOF()) {
+    for (std::string_view column : config::kConfigColumns) PrintValue(column, config.Field(column));
+  }
+  ado::Recordset devices;
+  devices.Open(ado::Source::Table("UsbInfo"), db);
+  for (; !devices.IsEOF(); devices.MoveNext()) {
+    PrintValue("UsbDeviceID", devices.Field("UsbDeviceID"));
+  }
+  return 0;
+}
+
+int AddUsb(ado::Connection& db, std::string_view id) {
+  ado::Recordset rs;
+  rs.Open(ado::Source::Table("UsbInfo"), db);
+  rs.AddNew();
+  rs.Update("UsbDeviceID", id);
+  return 0;
+}
+
+int Set(ado::Connection& db, std::string_view name, std::string_view value) {
+  const std::string_view column = ConfigColumn(name);
+  ado::Recordset rs;
+  rs.Open(ado::Source::Table("Config"), db);
+  if (rs.IsBOF()) throw ado::Error("the table Config has no row");
+  rs.Update(column, value);
+  return 0;
+}
+
+// Empties a table: a fixture for a damaged file or for no registered device.
+int Clear(ado::Connection& db, std::string_view table) {
+  if (table != "Config" && table != "UsbInfo") {
+    throw ado::Error("no table " + std::string(table) + " (Config or UsbInfo)");
+  }
+  ado::Recordset rs;
+  rs.Open(ado::Source::Table(table), db);
+  for (; !rs.IsEOF(); rs.MoveNext()) rs.Delete();
+  return 0;
+}
+
+int Run(const std::vector<std::string_view>& args) {
+  if (args.empty()) throw UsageError{};
+  const std::string_view command = args[0];
+  const auto secrets = config::Secrets::FromEnvironment();
+  if (command == "init") return Init({args.begin() + 1, args.end()}, secrets);
+
+  struct Command {
+    std::string_view name;
+    size_t arguments;  // after FILE
+  };
+  constexpr Command kCommands[] = {{"show", 0}, {"add-usb", 1}, {"set", 2}, {"clear", 1}};
+  const auto* found = std::ranges::find(kCommands, command, &Command::name);
+  if (found == std::end(kCommands) || args.size() != 2 + found->arguments) throw UsageError{};
+
+  const auto db = ado::OpenDatabase(args[1], secrets.databasePassword);
+  if (command == "show") return Show(*db);
+  if (command == "add-usb") return AddUsb(*db, args[2]);
+  if (command == "set") return Set(*db, args[2], args[3]);
+  return Clear(*db, args[2]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::cout << kUsage << '\n';
+    return 0;
+  }
+  try {
+    return Run(args);
+  } catch (const UsageError&) {
+    std::cerr << kUsage << '\n';
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << "varnok-db: " << e.what() << '\n';
+    return 1;
+  }
+}
