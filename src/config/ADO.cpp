@@ -237,8 +237,8 @@ void Recordset::Open(const Source& source, Connection& connection, int /*cursorT
 
   std::optional<Statement> where;
   if (!source.whereColumn.empty()) {
-    // Checked here: the library reads an unknown name in double quotes as a text constant,
-    // which would match nothing instead of failing.
+    // Checked here: the library reads an unknown name in double quotes as a text constant
+    // and would compare the value with the name instead of failing.
     const std::string& column = impl->columns[impl->Column(source.whereColumn)];
     where.emplace(db, from + " WHERE " + QuoteIdentifier(column) + " = ?1 ORDER BY rowid");
     where->Bind(1, source.whereValue);

@@ -258,7 +258,7 @@ TEST_F(AdoTest, UpdateIsWrittenAtOnce) {
   Recordset rs;
   rs.Open(Source::Table("Config"), *writer);
   rs.Update("isShowTray", "0");
-  rs.Update("LogonHotKeyName", "");
+  rs.Update("LogonHotKeyName", std::string_view{});  // an empty view may hold no pointer
   EXPECT_EQ(rs.Field("IsShowTray"), "0");
 
   Recordset other;
