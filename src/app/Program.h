@@ -10,6 +10,12 @@
 namespace varnok::app {
 
 class frmMain;
+}  // namespace varnok::app
+namespace varnok::lock {
+class frmLock;
+class frmLogon;
+}  // namespace varnok::lock
+namespace varnok::app {
 
 class Program {
  public:
@@ -27,12 +33,20 @@ class Program {
   const config::Secrets& Secrets() const { return secrets_; }
   frmMain& Main() { return *main_; }
   bool Started() const { return main_ != nullptr; }
+  lock::frmLock& Lock() { return *lock_; }
+  lock::frmLogon& Logon() { return *logon_; }
+
+  // Before the program ends from the logon dialog: the keyboard filter goes, and a lock
+  // that is still up gives the desktop back, so no panel stays hidden after the end.
+  void ReleaseDesktopForExit();
 
  private:
   platform::Platform platform_;
   config::Secrets secrets_;
   ProcessState state_;
   std::unique_ptr<frmMain> main_;
+  std::unique_ptr<lock::frmLock> lock_;
+  std::unique_ptr<lock::frmLogon> logon_;
 };
 
 }  // namespace varnok::app

@@ -2,6 +2,8 @@
 
 #include "app/Program.h"
 #include "config/ADO.h"
+#include "lock/frmLock.h"
+#include "lock/frmLogon.h"
 
 namespace varnok::app {
 
@@ -12,6 +14,7 @@ constexpr const char* kNoDatabase = "没有发现数据库文件!!";
 constexpr const char* kConnectFailed = "连接数据库未成功！";
 constexpr const char* kDamaged = "数据库被破坏！！请到网站重新下载！！";
 constexpr const char* kNoDevice = "你还没有添加USB设备！这样验证USB设备功能将失效！！";
+constexpr const char* kNoUsbEvents = "无法监视USB设备！！程序不能运行！！";
 
 std::string ComboKey(int index) {
   return "ComboKey(" + std::to_string(index) + ")";
@@ -56,6 +59,14 @@ void frmMain::Form_Load() {
     return;
   }
 
+  // A locker that could never be opened by its key must not run.
+  if (!SubscribeUsb()) {
+    platform_.desktop.MessageBox(&f, kNoUsbEvents, kNotice, platform::MB_ICONERROR);
+    st.IsExitApp = true;
+    Unload();
+    return;
+  }
+
   if (!ado::ConnectDB(st.AdoConn, path, program_.Secrets().databasePassword)) {
     platform_.desktop.MessageBox(nullptr, kConnectFailed, kNotice, platform::MB_ICONERROR);
     Unload();
@@ -81,7 +92,12 @@ void frmMain::Form_Load() {
       CheckUsbList();
     }
 
-    f.SetValue("checkLock", IsOn(rs.Text("IsStartLock")) ? 1 : 0);
+    if (IsOn(rs.Text("IsStartLock"))) {
+      f.SetValue("checkLock", 1);
+      program_.Lock().LockScreenFun();
+    } else {
+      f.SetValue("checkLock", 0);
+    }
 
     f.SetText(ComboKey(8), rs.Text("LogonHotKeyName"));
 
@@ -142,7 +158,72 @@ void frmMain::Form_Unload(int& cancel) {
     Hide();
     return;
   }
+  for (auto* sink : {&UsbAdd, &UsbLost, &UsbExit})
+    if (*sink) (*sink)->Cancel();
   EndProgram();
+}
+
+bool frmMain::SubscribeUsb() {
+  using platform::UsbEventKind;
+  platform::UsbEvents& usb = platform_.usb;
+  try {
+    UsbAdd = usb.ExecNotificationQueryAsync(
+        UsbEventKind::Creation, [this](const std::string& id) { UsbAdd_OnObjectReady(id); });
+    UsbLost = usb.ExecNotificationQueryAsync(
+        UsbEventKind::Deletion, [this](const std::string& id) { UsbLost_OnObjectReady(id); });
+    UsbExit = usb.ExecNotificationQueryAsync(
+        UsbEventKind::Modification, [this](const std::string& id) { UsbExit_OnObjectReady(id); });
+  } catch (const platform::UsbEventsError& e) {
+    platform_.log.LogEvent(std::string("USB events: ") + e.what());
+    return false;
+  }
+  return true;
+}
+
+void frmMain::UsbAdd_OnObjectReady(const std::string& deviceId) {
+  // The device list window, when open, takes every new device's ID here.
+  const ProcessState& st = program_.State();
+  if (isCheckUsb || !st.IsLocked || !st.AdoConn) return;
+  try {
+    // A recordset of its own: events run between rows, and one of them may need the
+    // shared one.
+    ado::Recordset rs;
+    rs.Open(ado::Source::Table("UsbInfo"), *st.AdoConn);
+    if (rs.RecordCount() == 0) return;
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+      platform_.desktop.DoEvents();
+      if (rs.Text("UsbDeviceID") == deviceId) {
+        Hide();
+        program_.Logon().Show();
+        break;
+      }
+    }
+  } catch (const ado::Error& e) {
+    platform_.log.LogEvent(std::string("device list not read: ") + e.what());
+  }
+}
+
+void frmMain::UsbLost_OnObjectReady(const std::string& deviceId) {
+  LockOnRegisteredDevice(deviceId);
+}
+
+void frmMain::UsbExit_OnObjectReady(const std::string& deviceId) {
+  LockOnRegisteredDevice(deviceId);
+}
+
+void frmMain::LockOnRegisteredDevice(const std::string& deviceId) {
+  const ProcessState& st = program_.State();
+  if (st.IsAddUsbOpen || isCheckUsb || !IsExitLock || !st.AdoConn) return;
+  bool registered = false;
+  try {
+    // The database compares IDs ignoring letter case; the ID is bound, never pasted.
+    ado::Recordset rs;
+    rs.Open(ado::Source::Where("UsbInfo", "UsbDeviceID", deviceId), *st.AdoConn);
+    registered = !rs.IsBOF();
+  } catch (const ado::Error& e) {
+    platform_.log.LogEvent(std::string("device list not read: ") + e.what());
+  }
+  if (registered) program_.Lock().LockScreenFun();
 }
 
 void frmMain::Control_Click(std::string_view control) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "app/Window.h"
@@ -30,6 +31,11 @@ class frmMain : public Window {
 
   void Control_Click(std::string_view control) override;
 
+  // A USB device appeared, disappeared or changed.
+  void UsbAdd_OnObjectReady(const std::string& deviceId);
+  void UsbLost_OnObjectReady(const std::string& deviceId);
+  void UsbExit_OnObjectReady(const std::string& deviceId);
+
  protected:
   platform::FormSpec Spec() const override;
   void Form_Load() override;
@@ -39,11 +45,16 @@ class frmMain : public Window {
   // Shows the damaged-database message, closes the database and ends the program.
   [[noreturn]] void EndDamaged();
   [[noreturn]] void EndProgram();
+  // False when the source of USB events cannot be reached.
+  bool SubscribeUsb();
+  // Pulling out or a change of a registered device locks.
+  void LockOnRegisteredDevice(const std::string& deviceId);
   void SplitIntoBoxes(const std::string& text, int firstBox);
   std::string DatabasePath() const;
 
   Program& program_;
   bool IsExitLock = false;  // mirrors checkExitLock
+  std::unique_ptr<platform::UsbSubscription> UsbAdd, UsbLost, UsbExit;
 };
 
 // The window's controls and layout.

@@ -1,8 +1,10 @@
 // The desktop the program runs on: message boxes, the screen, timers and the event loop.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/Forms.h"
@@ -15,6 +17,38 @@ inline constexpr int MB_ICONERROR = 16;
 inline constexpr int MB_ICONQUESTION = 32;
 inline constexpr int MB_ICONWARNING = 48;
 inline constexpr int MB_ICONINFORMATION = 64;
+
+// Window messages, commands, styles and flags, the platform's numbers.
+inline constexpr uint32_t WM_CLOSE = 0x10;
+inline constexpr uint32_t WM_KEYDOWN = 0x100;
+inline constexpr uint32_t WM_KEYUP = 0x101;
+inline constexpr uint32_t WM_SYSKEYDOWN = 0x104;
+inline constexpr uint32_t WM_SYSKEYUP = 0x105;
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOW = 5;
+inline constexpr int GWL_EXSTYLE = -20;
+inline constexpr intptr_t WS_EX_LAYERED = 0x80000;
+inline constexpr uint32_t LWA_ALPHA = 2;
+inline constexpr intptr_t HWND_TOPMOST = -1;
+inline constexpr uint32_t SWP_NOSIZE = 1;
+inline constexpr uint32_t SWP_NOMOVE = 2;
+inline constexpr uint32_t SWP_SHOWWINDOW = 64;
+
+// The low-level keyboard hook: its type, its event record and the record's Alt flag.
+inline constexpr int WH_KEYBOARD_LL = 13;
+inline constexpr int HC_ACTION = 0;
+inline constexpr uint32_t LLKHF_ALTDOWN = 0x20;
+struct KBDLLHOOKSTRUCT {
+  uint32_t vkCode = 0;
+  uint32_t scanCode = 0;
+  uint32_t flags = 0;
+  uint32_t time = 0;
+  uint32_t dwExtraInfo = 0;
+};
+using HookHandle = std::uintptr_t;
+// Returns non-zero to keep the event from everyone.
+using LowLevelKeyboardProc =
+    std::function<intptr_t(int nCode, uintptr_t wParam, const KBDLLHOOKSTRUCT* lParam)>;
 
 // A timer of a form. Ticks arrive on the user-interface thread while enabled.
 class Timer {
@@ -44,6 +78,34 @@ class Desktop {
   // `name` is "FORM.TIMER", e.g. "frmLock.checkTask". Created disabled.
   virtual std::unique_ptr<Timer> CreateTimer(std::string_view name, int intervalMs,
                                              std::function<void()> onTick) = 0;
+
+  // Windows of any program. "Shell_TrayWnd" with no title finds the taskbar (every
+  // panel of the desktop, hidden and shown together); 0 when there is none.
+  virtual WindowHandle FindWindow(std::string_view className, const char* title) = 0;
+  virtual void ShowWindow(WindowHandle window, int command) = 0;
+  // The window that has the foreground, or 0.
+  virtual WindowHandle GetForegroundWindow() = 0;
+  virtual std::string GetWindowText(WindowHandle window) = 0;
+  // Only WM_CLOSE is posted: to another program's window it is a polite close request.
+  virtual void PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam,
+                           intptr_t lParam) = 0;
+
+  // Styles and placement of the program's own windows.
+  virtual intptr_t GetWindowLong(WindowHandle window, int index) = 0;
+  virtual intptr_t SetWindowLong(WindowHandle window, int index, intptr_t value) = 0;
+  virtual void SetLayeredWindowAttributes(WindowHandle window, uint32_t colorKey, uint8_t alpha,
+                                          uint32_t flags) = 0;
+  virtual void SetWindowPos(WindowHandle window, intptr_t insertAfter, int x, int y, int cx,
+                            int cy, uint32_t flags) = 0;
+
+  // Bit 15 set: the key is down.
+  virtual int16_t GetKeyState(int virtualKey) = 0;
+  // While installed, every key event of the desktop passes `proc` first. 0 on failure.
+  virtual HookHandle SetWindowsHookEx(int idHook, LowLevelKeyboardProc proc) = 0;
+  virtual bool UnhookWindowsHookEx(HookHandle hook) = 0;
+  // Passes an event on; the result is what the hook returns for it.
+  virtual intptr_t CallNextHookEx(HookHandle hook, int nCode, uintptr_t wParam,
+                                  const KBDLLHOOKSTRUCT* lParam) = 0;
 };
 
 }  // namespace varnok::platform

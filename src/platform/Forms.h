@@ -35,6 +35,7 @@ struct ControlSpec {
 struct FormSpec {
   std::string name;     // "frmMain"
   std::string caption;  // the window title
+  bool borderless = false;  // no caption and no frame
   int width = 0, height = 0;  // client area, twips
   // Tab order is the order of this list; labels take no focus.
   std::vector<ControlSpec> controls;

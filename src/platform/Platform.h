@@ -2,8 +2,10 @@
 #pragma once
 
 #include "platform/Desktop.h"
+#include "platform/EventLog.h"
 #include "platform/Forms.h"
 #include "platform/Process.h"
+#include "platform/UsbEvents.h"
 
 namespace varnok::platform {
 
@@ -11,6 +13,8 @@ struct Platform {
   Desktop& desktop;
   Forms& forms;
   Process& process;
+  UsbEvents& usb;
+  EventLog& log;
 };
 
 }  // namespace varnok::platform

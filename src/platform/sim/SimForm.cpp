@@ -7,25 +7,39 @@
 namespace varnok::sim {
 
 SimForm::SimForm(SimInstance& instance, const platform::FormSpec& spec, platform::FormEvents& ev)
-    : events(ev), instance_(instance), name_(spec.name), handle_(instance.NextHandle()) {
-  for (const auto& c : spec.controls) controls_[c.Id()] = SimControl{c.kind, c.text, 0, c.list};
+    : events(ev), instance_(instance), name_(spec.name), handle_(instance.world.NewHandle()) {
+  for (const auto& c : spec.controls) {
+    controls_[c.Id()] = SimControl{c.kind, c.text, 0, c.list};
+    if (c.isDefault) defaultButton = c.Id();
+    if (c.isCancel) cancelButton = c.Id();
+    if (c.kind != platform::ControlKind::Label) hasControls = true;
+  }
   instance_.forms[name_] = this;
+  instance_.world.windows[handle_] = SimWindow{spec.caption, &instance_, this, nullptr};
   instance_.Line("window " + name_ + " load");
 }
 
 SimForm::~SimForm() {
   instance_.forms.erase(name_);
+  instance_.world.windows.erase(handle_);
+  instance_.world.Deactivate(handle_);
   // An ended process takes its windows with it silently.
   if (!instance_.ended) instance_.Line("window " + name_ + " unload");
 }
 
-void SimForm::Show() {
+void SimForm::MarkShown() {
   visible_ = true;
+  instance_.world.Activate(handle_);
+}
+
+void SimForm::Show() {
+  MarkShown();
   instance_.Line("window " + name_ + " show");
 }
 
 void SimForm::Hide() {
   visible_ = false;
+  instance_.world.Deactivate(handle_);
   instance_.Line("window " + name_ + " hide");
 }
 

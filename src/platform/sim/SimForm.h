@@ -38,6 +38,11 @@ class SimForm : public platform::Form {
   // For the script: nullptr when the form has no such control.
   SimControl* Find(std::string_view control);
   platform::FormEvents& events;
+  // Shown without a show line (placement calls that show the window).
+  void MarkShown();
+  // The buttons Enter and Esc press; empty when the form has none.
+  std::string defaultButton, cancelButton;
+  bool hasControls = false;
 
  private:
   SimControl& Get(std::string_view control) const;

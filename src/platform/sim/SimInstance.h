@@ -1,5 +1,5 @@
-// One simulated program instance: its own process, forms and desktop view over the
-// shared world, and the real program logic running on them.
+// One simulated program instance: its own process, forms and view of the desktop over
+// the shared world, and the real program logic running on them.
 #pragma once
 
 #include <map>
@@ -7,13 +7,19 @@
 #include <string>
 
 #include "app/Program.h"
+#include "platform/EventLog.h"
+#include "platform/UsbEvents.h"
 #include "platform/sim/SimWorld.h"
 
 namespace varnok::sim {
 
 class SimForm;
 
-class SimInstance : public platform::Desktop, public platform::Forms, public platform::Process {
+class SimInstance : public platform::Desktop,
+                    public platform::Forms,
+                    public platform::Process,
+                    public platform::UsbEvents,
+                    public platform::EventLog {
  public:
   // `prefix` starts every transcript line of this instance ("" for the first).
   SimInstance(SimWorld& world, std::string prefix, bool previousInstance);
@@ -27,18 +33,36 @@ class SimInstance : public platform::Desktop, public platform::Forms, public pla
   // Loaded forms by name.
   std::map<std::string, SimForm*, std::less<>> forms;
   SimForm* FindForm(std::string_view name) const;
-  uintptr_t NextHandle() { return world.nextHandle++; }
 
   // Desktop
   void MessageBox(const platform::Form* owner, std::string_view text, std::string_view caption,
                   int style) override;
-  void DoEvents() override {}
+  void DoEvents() override;
   int ScreenWidth() const override { return world.screenWidthPx * world.twipsPerPixel; }
   int ScreenHeight() const override { return world.screenHeightPx * world.twipsPerPixel; }
   int TwipsPerPixelX() const override { return world.twipsPerPixel; }
   int TwipsPerPixelY() const override { return world.twipsPerPixel; }
   std::unique_ptr<platform::Timer> CreateTimer(std::string_view name, int intervalMs,
                                                std::function<void()> onTick) override;
+  platform::WindowHandle FindWindow(std::string_view className, const char* title) override;
+  void ShowWindow(platform::WindowHandle window, int command) override;
+  platform::WindowHandle GetForegroundWindow() override { return world.Foreground(); }
+  std::string GetWindowText(platform::WindowHandle window) override;
+  void PostMessage(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
+                   intptr_t lParam) override;
+  intptr_t GetWindowLong(platform::WindowHandle window, int index) override;
+  intptr_t SetWindowLong(platform::WindowHandle window, int index, intptr_t value) override;
+  void SetLayeredWindowAttributes(platform::WindowHandle window, uint32_t colorKey, uint8_t alpha,
+                                  uint32_t flags) override;
+  void SetWindowPos(platform::WindowHandle window, intptr_t insertAfter, int x, int y, int cx,
+                    int cy, uint32_t flags) override;
+  int16_t GetKeyState(int virtualKey) override;
+  platform::HookHandle SetWindowsHookEx(int idHook, platform::LowLevelKeyboardProc proc) override;
+  bool UnhookWindowsHookEx(platform::HookHandle hook) override;
+  intptr_t CallNextHookEx(platform::HookHandle, int, uintptr_t,
+                          const platform::KBDLLHOOKSTRUCT*) override {
+    return 0;
+  }
 
   // Forms
   std::unique_ptr<platform::Form> Load(const platform::FormSpec& spec,
@@ -52,9 +76,19 @@ class SimInstance : public platform::Desktop, public platform::Forms, public pla
   bool FileExists(std::string_view path) const override;
   [[noreturn]] void EndProgram() override;
 
+  // UsbEvents
+  std::unique_ptr<platform::UsbSubscription> ExecNotificationQueryAsync(
+      platform::UsbEventKind kind, Sink onObjectReady) override;
+
+  // EventLog
+  void LogEvent(std::string_view text) override { Line("eventlog " + Quote(text)); }
+
  private:
+  SimForm* OwnForm(platform::WindowHandle window) const;
+
   std::string prefix_;
   bool previousInstance_;
+  std::map<platform::WindowHandle, intptr_t> exStyles_;
 };
 
 }  // namespace varnok::sim

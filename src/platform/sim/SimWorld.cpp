@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/sim/SimForm.h"
 #include "platform/sim/SimInstance.h"
 
 namespace varnok::sim {
@@ -16,8 +17,49 @@ void SimWorld::Advance(int64_t ms) {
     if (!next) break;
     now = next->due;
     next->Fire();
+    DispatchPosted();
   }
   now = end;
+}
+
+void SimWorld::Activate(platform::WindowHandle h) {
+  std::erase(zorder, h);
+  zorder.push_back(h);
+}
+
+void SimWorld::Deactivate(platform::WindowHandle h) { std::erase(zorder, h); }
+
+void SimWorld::DispatchPosted() {
+  while (!posted.empty()) {
+    const auto [h, message] = posted.front();
+    posted.pop_front();
+    auto it = windows.find(h);
+    if (it == windows.end() || message != platform::WM_CLOSE) continue;
+    SimWindow& w = it->second;
+    if (w.box) {
+      // A closed message box returns as if its OK had been pressed.
+      w.box->closed = true;
+      Deactivate(h);
+    } else if (w.form) {
+      if (!w.owner->ended) w.form->events.Form_CloseRequest();
+    } else {
+      Deactivate(h);
+      windows.erase(it);
+    }
+  }
+}
+
+void SimWorld::UsbEvent(platform::UsbEventKind kind, const std::string& deviceId) {
+  std::vector<uint64_t> targets;
+  for (const auto& s : usbSinks)
+    if (s.kind == kind) targets.push_back(s.id);
+  for (uint64_t id : targets) {
+    auto it = std::find_if(usbSinks.begin(), usbSinks.end(),
+                           [id](const SimUsbSink& s) { return s.id == id; });
+    if (it == usbSinks.end() || it->owner->ended) continue;
+    const platform::UsbEvents::Sink sink = it->sink;  // the handler may cancel its own
+    sink(deviceId);
+  }
 }
 
 SimTimer::SimTimer(SimWorld& world, SimInstance& inst, std::string name, int intervalMs,
@@ -30,9 +72,7 @@ SimTimer::SimTimer(SimWorld& world, SimInstance& inst, std::string name, int int
   world_.timers.push_back(this);
 }
 
-SimTimer::~SimTimer() {
-  std::erase(world_.timers, this);
-}
+SimTimer::~SimTimer() { std::erase(world_.timers, this); }
 
 void SimTimer::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
@@ -43,7 +83,8 @@ void SimTimer::SetEnabled(bool enabled) {
 
 void SimTimer::Fire() {
   due += intervalMs_;
-  onTick_();  // may destroy this timer: touch nothing after
+  const auto tick = onTick_;  // the tick may destroy this timer
+  tick();
 }
 
 }  // namespace varnok::sim

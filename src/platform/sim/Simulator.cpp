@@ -2,7 +2,10 @@
 
 #include <cstdlib>
 
+#include <algorithm>
+
 #include "app/frmMain.h"
+#include "platform/sim/Keys.h"
 #include "platform/sim/SimForm.h"
 
 namespace varnok::sim {
@@ -54,6 +57,7 @@ void Simulator::RunUntil(SimBox* box) {
     if (words.empty()) continue;
     try {
       Execute(words);
+      world_.DispatchPosted();
     } catch (const ProgramEnded& e) {
       // Handlers of the ended program below this point unwind with it.
       if (box && box->instance == e.instance) throw;
@@ -92,7 +96,7 @@ void Simulator::Start(bool second) {
   slot.reset();
   slot = std::make_unique<SimInstance>(world_, second ? "[2] " : "", second && previous);
   SimInstance& inst = *slot;
-  inst.program = std::make_unique<app::Program>(platform::Platform{inst, inst, inst},
+  inst.program = std::make_unique<app::Program>(platform::Platform{inst, inst, inst, inst, inst},
                                                 config::Secrets::FromEnvironment());
   inst.program->Start();
 }
@@ -185,9 +189,78 @@ void Simulator::Execute(const std::vector<Word>& w) {
       f.events.Form_DblClick();
     else
       f.events.Form_CloseRequest();
+  } else if (cmd == "keys") {
+    Expect(w, 2, "keys COMBO");
+    PressKeys(w[1].text);
+  } else if (cmd == "foreign") {
+    Expect(w, 2, "foreign \"TITLE\"");
+    const platform::WindowHandle h = world_.NewHandle();
+    world_.windows[h] = SimWindow{w[1].text};
+    world_.Activate(h);
+  } else if (cmd == "usb") {
+    if (w.size() == 2 && w[1].text == "unavailable") {
+      world_.usbUnavailable = true;
+      return;
+    }
+    Expect(w, 3, "usb plug|unplug|change \"ID\"");
+    const std::string& action = w[1].text;
+    if (action == "plug") world_.UsbEvent(platform::UsbEventKind::Creation, w[2].text);
+    else if (action == "unplug") world_.UsbEvent(platform::UsbEventKind::Deletion, w[2].text);
+    else if (action == "change") world_.UsbEvent(platform::UsbEventKind::Modification, w[2].text);
+    else throw ScriptError("usb plug|unplug|change \"ID\", or usb unavailable");
   } else {
     throw ScriptError("unknown command " + cmd);
   }
+}
+
+void Simulator::PressKeys(const std::string& text) {
+  const auto combo = ParseKeyCombo(text);
+  if (!combo) throw ScriptError("not a key combination: " + text);
+  std::vector<int> held;
+  bool swallowed = false;
+  for (int m : combo->modifiers) swallowed |= !KeyEvent(m, true, held);
+  swallowed |= !KeyEvent(combo->key, true, held);
+  swallowed |= !KeyEvent(combo->key, false, held);
+  for (auto it = combo->modifiers.rbegin(); it != combo->modifiers.rend(); ++it)
+    swallowed |= !KeyEvent(*it, false, held);
+  if (swallowed) world_.transcript.Line("", "swallowed " + text);
+}
+
+bool Simulator::KeyEvent(int vk, bool down, std::vector<int>& held) {
+  auto holds = [&held](int k) { return std::find(held.begin(), held.end(), k) != held.end(); };
+  const bool alt = holds(VK_MENU) || vk == VK_MENU;
+  const bool sys = alt && !holds(VK_CONTROL);
+  platform::KBDLLHOOKSTRUCT record;
+  record.vkCode = static_cast<uint32_t>(vk);
+  record.flags = alt ? platform::LLKHF_ALTDOWN : 0;
+  record.time = static_cast<uint32_t>(world_.now);
+  const uintptr_t message = down ? (sys ? platform::WM_SYSKEYDOWN : platform::WM_KEYDOWN)
+                                 : (sys ? platform::WM_SYSKEYUP : platform::WM_KEYUP);
+  // The newest hook sees the event first; a copy, since a hook may remove itself.
+  const std::vector<SimHook> hooks = world_.hooks;
+  for (auto it = hooks.rbegin(); it != hooks.rend(); ++it)
+    if (!it->owner->ended && it->proc(platform::HC_ACTION, message, &record) != 0) return false;
+
+  world_.keyDown[vk] = down;
+  if (down) {
+    held.push_back(vk);
+  } else {
+    std::erase(held, vk);
+    return true;
+  }
+  auto win = world_.windows.find(world_.Foreground());
+  if (win == world_.windows.end() || !win->second.form || win->second.owner->ended) return true;
+  SimForm& form = *win->second.form;
+  if (form.hasControls) {
+    // Enter and Esc press the default and cancel buttons; typing goes to the boxes.
+    if (vk == VK_RETURN && !form.defaultButton.empty())
+      form.events.Control_Click(form.defaultButton);
+    else if (vk == VK_ESCAPE && !form.cancelButton.empty())
+      form.events.Control_Click(form.cancelButton);
+  } else {
+    form.events.Form_KeyDown(vk, ShiftMask(held));
+  }
+  return true;
 }
 
 }  // namespace varnok::sim

@@ -25,6 +25,10 @@ class Simulator {
   void RunUntil(SimBox* box);
   void Execute(const std::vector<Word>& words);
   void Start(bool second);
+  void PressKeys(const std::string& text);
+  // One key event: through the hooks, then to the program window in the foreground.
+  // False when a hook kept it from everyone.
+  bool KeyEvent(int vk, bool down, std::vector<int>& held);
   SimInstance& Running();
   SimForm& FindForm(const std::string& name);
   SimControl& FindControl(const std::string& path, std::string* controlId = nullptr,

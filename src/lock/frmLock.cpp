@@ -1,0 +1,105 @@
+#include "lock/frmLock.h"
+
+#include "app/Program.h"
+#include "app/frmMain.h"
+#include "config/ADO.h"
+#include "hotkeys/HotKeyText.h"
+#include "lock/frmLogon.h"
+
+namespace varnok::lock {
+
+namespace {
+constexpr const char* kLogonTitle = "登陆验证";
+}
+
+frmLock::frmLock(app::Program& program)
+    : Window(program.Platform()), program_(program), hook_(program.Platform().desktop) {}
+
+platform::FormSpec frmLock::Spec() const {
+  platform::FormSpec f;
+  f.name = "frmLock";
+  f.borderless = true;
+  return f;
+}
+
+void frmLock::Form_Load() {
+  checkTask_ = platform_.desktop.CreateTimer("frmLock.checkTask", 100,
+                                             [this] { checkTask_Timer(); });
+}
+
+void frmLock::LockScreenFun() {
+  app::ProcessState& st = program_.State();
+  if (st.IsLocked) return;
+  platform::Desktop& d = platform_.desktop;
+  platform::Form& f = Form();
+
+  TaskbarHwnd = d.FindWindow("Shell_TrayWnd", nullptr);
+  d.ShowWindow(TaskbarHwnd, platform::SW_HIDE);
+
+  f.Move(0, 0, d.ScreenWidth(), d.ScreenHeight());
+
+  const intptr_t style = d.GetWindowLong(f.Handle(), platform::GWL_EXSTYLE);
+  d.SetWindowLong(f.Handle(), platform::GWL_EXSTYLE, style | platform::WS_EX_LAYERED);
+  d.SetLayeredWindowAttributes(f.Handle(), 0, 5, platform::LWA_ALPHA);
+
+  st.KeyHookHandle = d.SetWindowsHookEx(
+      platform::WH_KEYBOARD_LL,
+      [this](int nCode, uintptr_t wParam, const platform::KBDLLHOOKSTRUCT* lParam) {
+        return hook_.KeyHookProc(nCode, wParam, lParam);
+      });
+
+  checkTask_->SetEnabled(true);
+  st.IsLocked = true;
+  f.Show();
+}
+
+void frmLock::checkTask_Timer() {
+  platform::Desktop& d = platform_.desktop;
+  const platform::WindowHandle foreground = d.GetForegroundWindow();
+  if (foreground == 0) return;
+  if (foreground != Form().Handle() && d.GetWindowText(foreground) != kLogonTitle)
+    d.PostMessage(foreground, platform::WM_CLOSE, 0, 0);
+}
+
+void frmLock::Form_DblClick() {
+  if (!program_.Main().isCheckUsb) return;
+  program_.Logon().Show();
+}
+
+void frmLock::Form_KeyDown(int keyCode, int shift) {
+  (void)shift;  // the logon key matches with any modifiers held
+  if (!program_.Main().isCheckUsb) return;
+  std::string logonKey;
+  try {
+    ado::Recordset rs;
+    rs.Open(ado::Source::Table("Config"), *program_.State().AdoConn);
+    // Without a row there is no logon key to compare: the key is ignored.
+    if (rs.IsBOF()) return;
+    logonKey = rs.Text("logonHotKeyName");
+  } catch (const ado::Error& e) {
+    platform_.log.LogEvent(std::string("logon key not read: ") + e.what());
+    return;
+  }
+  if (hotkeys::GetKeyCode(logonKey) == keyCode) {
+    program_.Logon().Show();
+    program_.Logon().Form().SetFocus("textPwd");
+  }
+}
+
+void frmLock::Form_Unload(int& cancel) {
+  (void)cancel;  // an unlock is never refused
+  app::ProcessState& st = program_.State();
+  platform::Desktop& d = platform_.desktop;
+  d.ShowWindow(TaskbarHwnd, platform::SW_SHOW);
+  checkTask_->SetEnabled(false);
+  st.IsLocked = false;
+  if (st.KeyHookHandle != 0) {
+    d.UnhookWindowsHookEx(st.KeyHookHandle);
+    // Removed once: the exit path must not remove it a second time.
+    st.KeyHookHandle = 0;
+  }
+  // The timer belongs to the window and goes with it.
+  checkTask_.reset();
+}
+
+}  // namespace varnok::lock

@@ -1,0 +1,43 @@
+// The lock window: while it is up it covers the screen, the taskbar is hidden, the
+// keyboard filter runs and the guard closes every other window that takes the
+// foreground. Unloading it unlocks.
+#pragma once
+
+#include <memory>
+
+#include "app/Window.h"
+#include "lock/KeyHook.h"
+
+namespace varnok::app {
+class Program;
+}
+
+namespace varnok::lock {
+
+class frmLock : public app::Window {
+ public:
+  explicit frmLock(app::Program& program);
+
+  // Covers the screen and starts the filter and the guard. Does nothing while locked:
+  // a second filter would outlive the unlock.
+  void LockScreenFun();
+  // The guard's tick: closes a foreign foreground window.
+  void checkTask_Timer();
+  platform::Timer* checkTask() { return checkTask_.get(); }
+
+  void Form_DblClick() override;
+  void Form_KeyDown(int keyCode, int shift) override;
+
+ protected:
+  platform::FormSpec Spec() const override;
+  void Form_Load() override;
+  void Form_Unload(int& cancel) override;
+
+ private:
+  app::Program& program_;
+  KeyHook hook_;
+  std::unique_ptr<platform::Timer> checkTask_;
+  platform::WindowHandle TaskbarHwnd = 0;
+};
+
+}  // namespace varnok::lock

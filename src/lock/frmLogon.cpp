@@ -1,0 +1,120 @@
+#include "lock/frmLogon.h"
+
+#include "app/Program.h"
+#include "app/frmMain.h"
+#include "config/ADO.h"
+#include "config/Controls.h"
+#include "lock/frmLock.h"
+
+namespace varnok::lock {
+
+namespace {
+constexpr const char* kDamaged = "数据库被破坏！！请到网站重新下载！！";
+constexpr const char* kWrongPassword = "密码错误！！";
+}  // namespace
+
+frmLogon::frmLogon(app::Program& program) : Window(program.Platform()), program_(program) {}
+
+platform::FormSpec frmLogon::Spec() const {
+  using platform::ControlKind;
+  platform::FormSpec f;
+  f.name = "frmLogon";
+  f.caption = "登陆验证";
+  f.width = 4335;
+  f.height = 2460;
+  auto add = [&f](ControlKind kind, const char* name, const char* text, int l, int t, int w,
+                  int h) -> platform::ControlSpec& {
+    platform::ControlSpec c;
+    c.kind = kind;
+    c.name = name;
+    c.text = text;
+    c.left = l, c.top = t, c.width = w, c.height = h;
+    f.controls.push_back(std::move(c));
+    return f.controls.back();
+  };
+  add(ControlKind::TextBox, "textPwd", "", 1920, 1020, 2055, 270).password = true;
+  add(ControlKind::Button, "cmdOK", "确定(&O)", 1080, 1680, 1095, 375).isDefault = true;
+  add(ControlKind::Button, "cmdExit", "退出(&C)", 3000, 1680, 975, 375).isCancel = true;
+  add(ControlKind::Label, "lShow", "请输入登陆密码：", 360, 1080, 1455, 255);
+  return f;
+}
+
+void frmLogon::Form_Load() {
+  platform_.desktop.SetWindowPos(Form().Handle(), platform::HWND_TOPMOST, 0, 0, 0, 0,
+                                 platform::SWP_NOSIZE | platform::SWP_NOMOVE |
+                                     platform::SWP_SHOWWINDOW);
+}
+
+void frmLogon::Form_Unload(int& cancel) {
+  (void)cancel;
+  program_.Main().isRunOnce = 0;
+  program_.State().IsExitApp = false;
+}
+
+void frmLogon::Control_Click(std::string_view control) {
+  if (control == "cmdOK") cmdOK_Click();
+  else if (control == "cmdExit") Unload();
+}
+
+void frmLogon::cmdOK_Click() {
+  std::string stored;
+  try {
+    ado::Recordset rs;
+    rs.Open(ado::Source::Table("Config"), *program_.State().AdoConn);
+    if (rs.IsBOF()) EndDamaged();
+    stored = rs.Text("PassWord");
+  } catch (const ado::Error& e) {
+    // A file that can no longer be read is as damaged as one without its row.
+    platform_.log.LogEvent(std::string("password not read: ") + e.what());
+    EndDamaged();
+  }
+  const std::string typed = Form().Text("textPwd");
+  if (controls::DecryptText(program_.Secrets().cipherKey, stored) != typed) {
+    platform_.desktop.MessageBox(&Form(), kWrongPassword, "错误", platform::MB_ICONERROR);
+    // The guard may have closed the dialog's box; the dialog itself stays.
+    if (!Loaded()) return;
+    Form().SetText("textPwd", "");
+    Form().SetFocus("textPwd");
+    return;
+  }
+  Proceed();
+}
+
+void frmLogon::Proceed() {
+  app::ProcessState& st = program_.State();
+  app::frmMain& main = program_.Main();
+  if (st.IsExitApp) {
+    Unload();
+    st.IsExitApp = true;
+    program_.ReleaseDesktopForExit();
+    main.Unload();
+    return;
+  }
+  if (st.IsAddUsb) {
+    Unload();
+    // The device list window joins here.
+    st.IsAddUsb = false;
+    return;
+  }
+  if (main.isRunOnce == 1) {
+    Unload();
+    main.Show();
+    return;
+  }
+  frmLock& lock = program_.Lock();
+  if (lock.Loaded() && lock.checkTask()) lock.checkTask()->SetEnabled(false);
+  lock.Unload();
+  Unload();
+}
+
+void frmLogon::EndDamaged() {
+  platform_.desktop.MessageBox(nullptr, kDamaged, "提示", platform::MB_ICONERROR);
+  app::ProcessState& st = program_.State();
+  st.AdoRs.reset();
+  if (st.AdoConn) st.AdoConn->Close();
+  Unload();
+  program_.ReleaseDesktopForExit();
+  platform_.process.EndProgram();
+}
+
+}  // namespace varnok::lock
