@@ -15,7 +15,7 @@ e2e_log() { echo "[$(basename "$0")] $*" >&2; }
 e2e_fail() { e2e_log "FAIL: $*"; exit 1; }
 
 # Stops what was started, newest first, by process id; keeps the folder on failure
-# (or with E2E_KEEP=1) so its screenshots and logs can be looked at.
+# (or with E2E_KEEP=1) so its screenshots and logs can be looked at. Ctrl+C is no failure.
 e2e_cleanup() {
   local rc=$?
   local i
@@ -26,7 +26,7 @@ e2e_cleanup() {
     wait "${E2E_PIDS[i]}" 2>/dev/null || true
   done
   if [ -n "$E2E_TMP" ]; then
-    if [ "$rc" -ne 0 ] || [ "${E2E_KEEP:-0}" = 1 ]; then
+    if { [ "$rc" -ne 0 ] && [ "$rc" -ne 130 ]; } || [ "${E2E_KEEP:-0}" = 1 ]; then
       e2e_log "kept $E2E_TMP"
     else
       rm -rf "$E2E_TMP"
@@ -148,11 +148,22 @@ e2e_key() {
   xdotool key --clearmodifiers "$2"
 }
 
-# e2e_screenshot NAME: the whole screen to $E2E_TMP/NAME.png; prints the path.
+# e2e_screenshot NAME: the whole screen to $E2E_TMP/NAME.png once it has stopped changing
+# (a window that just mapped may not be painted yet); prints the path.
 e2e_screenshot() {
   local file="$E2E_TMP/$1.png"
+  E2E_LAST_FRAME=""
+  e2e_wait_for 5 "a still screen" e2e_screen_still || true
   import -window root "$file"
   echo "$file"
+}
+e2e_screen_still() {
+  local frame
+  frame=$(xwd -root -silent | md5sum)
+  [ "$frame" = "$E2E_LAST_FRAME" ] && return 0
+  E2E_LAST_FRAME=$frame
+  sleep 0.1
+  return 1
 }
 
 # Keeps a copy of a screenshot in the build's e2e-shots folder.

@@ -7,6 +7,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/qt/QtForms.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/Twips.h"
@@ -51,8 +54,20 @@ class QtTimer : public Timer {
 
 }  // namespace
 
+QtDesktop::QtDesktop() {
+  const char* trace = std::getenv("VARNOK_TRACE");
+  trace_ = trace && std::string_view(trace) == "1";
+}
+
 void QtDesktop::MessageBox(const Form* owner, std::string_view text, std::string_view caption,
                            int style) {
+  if (trace_) {
+    // The simulated desktop's transcript line, so a test can tell which box is up.
+    std::fprintf(stderr, "msgbox %s %d \"%.*s\" \"%.*s\"\n", owner ? owner->Name().c_str() : "-",
+                 style, static_cast<int>(caption.size()), caption.data(),
+                 static_cast<int>(text.size()), text.data());
+    std::fflush(stderr);
+  }
   // Not a child of the owner's widget: the owner may be unloaded while the box is open.
   QMessageBox box(IconOf(style), ToQ(caption), ToQ(text), QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
