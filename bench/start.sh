@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Start-up time and memory of the real program on a private X desktop (not a test: it
+# prints figures). Each start is timed from launch to ready, where the program writes its
+# ready file as the start ends, with the wall-clock nanoseconds at main() and at ready
+# inside, so polling adds no error. Then resident memory after 2 s idle.
+#   bench/start.sh [RUNS]      (default 20; VARNOK_BIN_DIR: default build/bin)
+# Goals: median start under 150 ms, resident memory under 40 MB.
+source "$(dirname "$0")/../tests/e2e/lib.sh"
+runs=${1:-20}
+e2e_init
+e2e_start_desktop
+
+dir=$(e2e_app_dir bench)
+e2e_db init "$dir/UsbConfig.mdb" >/dev/null
+# A registered device: no message box holds the start up.
+e2e_db add-usb "$dir/UsbConfig.mdb" 'USB\VID_1234&PID_5678\0001' >/dev/null
+
+now_ns() { local t=${EPOCHREALTIME/./}; echo "${t}000"; }
+field() { awk -v k="$1" '$1 == k {print $2}' "$dir/ready"; }
+
+launch_ms=() main_ms=()
+for ((i = 0; i < runs; i++)); do
+  rm -f "$dir/ready"
+  t0=$(now_ns)
+  VARNOK_READY_FILE="$dir/ready" "$dir/varnok" >/dev/null 2>&1 &
+  pid=$!
+  E2E_PIDS+=("$pid")
+  e2e_wait_for 20 "start $i" grep -q '^ready_ns' "$dir/ready" || e2e_fail "start $i not ready"
+  ready=$(field ready_ns) main=$(field main_ns)
+  launch_ms+=("$(((ready - t0) / 1000))")
+  main_ms+=("$(((ready - main) / 1000))")
+  if ((i < runs - 1)); then
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+  fi
+done
+
+# Median, min, max of microsecond figures, printed in milliseconds.
+stats() {
+  printf '%s\n' "$@" | sort -n | awk '{a[NR] = $1}
+    END {m = NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2
+         printf "median %.1f ms  min %.1f ms  max %.1f ms", m / 1000, a[1] / 1000, a[NR] / 1000}'
+}
+echo "start, launch to ready ($runs runs): $(stats "${launch_ms[@]}")"
+echo "start, main() to ready ($runs runs): $(stats "${main_ms[@]}")"
+
+# Idle for the measurement; nothing to wait for.
+sleep 2
+rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
+pss=$(awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup")
+echo "memory after 2 s idle: VmRSS $((rss / 1024)).$(((rss % 1024) * 10 / 1024)) MB  Pss $((pss / 1024)).$(((pss % 1024) * 10 / 1024)) MB"
+median=$(printf '%s\n' "${launch_ms[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}')
+echo "goals: median start < 150 ms: $([ "$median" -lt 150000 ] && echo met || echo MISSED);" \
+  "VmRSS < 40 MB: $([ "$rss" -lt 40960 ] && echo met || echo MISSED)"

@@ -1,0 +1,98 @@
+#include "platform/linux/LinuxProcess.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace varnok::platform {
+
+namespace fs = std::filesystem;
+
+UniqueFd::~UniqueFd() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+namespace {
+
+// FNV-1a: a stable, dependency-free name for a path.
+std::uint64_t Fnv1a(std::string_view text) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+}  // namespace
+
+LinuxProcess::LinuxProcess() {
+  std::error_code ec;
+  exePath_ = fs::read_symlink("/proc/self/exe", ec).string();
+}
+
+std::string LinuxProcess::ExeDirectory() const {
+  std::string dir = fs::path(exePath_).parent_path().string();
+  return dir.empty() ? "/" : dir;
+}
+
+std::string LinuxProcess::ExeName() const {
+  return fs::path(exePath_).stem().string();
+}
+
+std::string LinuxProcess::LockPath() const {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  fs::path dir;
+  if (runtime != nullptr && *runtime != '\0' && fs::is_directory(runtime)) {
+    dir = runtime;
+  } else {
+    std::error_code ec;
+    dir = fs::temp_directory_path(ec);
+    if (ec) dir = "/tmp";
+  }
+  char name[64];
+  std::snprintf(name, sizeof name, "varnok-%u-%016llx.lock", static_cast<unsigned>(::getuid()),
+                static_cast<unsigned long long>(Fnv1a(exePath_)));
+  return (dir / name).string();
+}
+
+bool LinuxProcess::PrevInstance() {
+  if (lock_.valid()) return false;  // this process already holds it
+  UniqueFd fd(::open(LockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  // A lock file that cannot be made says nothing about other instances: let this one run.
+  if (!fd.valid()) return false;
+  if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK;
+  lock_ = std::move(fd);
+  return false;
+}
+
+bool LinuxProcess::FileExists(std::string_view path) const {
+  struct stat st {};
+  return ::stat(std::string(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void LinuxProcess::EndProgram() {
+  // No destructor or window handler may run any more; the database writes each change
+  // at once, so only buffered output is left to save.
+  std::fflush(nullptr);
+  ::_exit(0);
+}
+
+}  // namespace varnok::platform

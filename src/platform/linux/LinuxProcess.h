@@ -1,0 +1,47 @@
+// The running program on Linux: its executable from /proc/self/exe, the single-instance
+// lock and the immediate end.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/Process.h"
+
+namespace varnok::platform {
+
+// A file descriptor closed with its owner.
+class UniqueFd {
+ public:
+  explicit UniqueFd(int fd = -1) : fd_(fd) {}
+  ~UniqueFd();
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  UniqueFd& operator=(UniqueFd&& other) noexcept;
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+class LinuxProcess : public Process {
+ public:
+  LinuxProcess();
+
+  std::string ExeDirectory() const override;
+  std::string ExeName() const override;
+  // Takes the instance lock on the first call and keeps it for the process's life.
+  bool PrevInstance() override;
+  bool FileExists(std::string_view path) const override;
+  [[noreturn]] void EndProgram() override;
+
+  // The lock file: keyed by user and executable, so copies in other folders run side by side.
+  std::string LockPath() const;
+
+ private:
+  std::string exePath_;
+  UniqueFd lock_;
+};
+
+}  // namespace varnok::platform

@@ -1,0 +1,194 @@
+# Shared helper of the end-to-end tests (and of ./run): a private X desktop with Xvfb,
+# openbox and a tint2 panel that has a task list and a notification area; polling with a
+# time limit; screenshots; and a clean stop of everything started, whatever happens.
+# Source it from bash; it sets -euo pipefail.
+
+set -euo pipefail
+
+E2E_REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+: "${VARNOK_BIN_DIR:=$E2E_REPO/build/bin}"
+: "${VARNOK_SHOTS_DIR:=$(dirname "$VARNOK_BIN_DIR")/e2e-shots}"
+E2E_PIDS=()
+E2E_TMP=""
+
+e2e_log() { echo "[$(basename "$0")] $*" >&2; }
+e2e_fail() { e2e_log "FAIL: $*"; exit 1; }
+
+# Stops what was started, newest first, by process id; keeps the folder on failure
+# (or with E2E_KEEP=1) so its screenshots and logs can be looked at. Ctrl+C is no failure.
+e2e_cleanup() {
+  local rc=$?
+  local i
+  for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+    kill "${E2E_PIDS[i]}" 2>/dev/null || true
+  done
+  for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+    wait "${E2E_PIDS[i]}" 2>/dev/null || true
+  done
+  if [ -n "$E2E_TMP" ]; then
+    if { [ "$rc" -ne 0 ] && [ "$rc" -ne 130 ]; } || [ "${E2E_KEEP:-0}" = 1 ]; then
+      e2e_log "kept $E2E_TMP"
+    else
+      rm -rf "$E2E_TMP"
+    fi
+  fi
+  exit "$rc"
+}
+
+# A temp folder for the test, with its own HOME and runtime folder: the program's
+# instance lock and autostart entry stay inside it.
+e2e_init() {
+  E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/varnok-e2e.XXXXXX")
+  trap e2e_cleanup EXIT
+  trap 'exit 130' INT TERM
+  export HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+  export XDG_CONFIG_HOME="$HOME/.config"
+  mkdir -p "$HOME" "$XDG_CONFIG_HOME"
+  mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+}
+
+# Starts a command in the background, remembered for the clean stop; its id is E2E_PID.
+e2e_spawn() {
+  "$@" &
+  E2E_PID=$!
+  E2E_PIDS+=("$E2E_PID")
+}
+
+# e2e_wait_for SECONDS WHAT COMMAND...: polls COMMAND until it succeeds or time is up.
+e2e_wait_for() {
+  local seconds=$1 what=$2
+  shift 2
+  local deadline=$(($(date +%s%N) + seconds * 1000000000))
+  until "$@" >/dev/null 2>&1; do
+    if (($(date +%s%N) > deadline)); then
+      e2e_log "timed out after ${seconds}s waiting for: $what"
+      return 1
+    fi
+    sleep 0.05
+  done
+}
+
+e2e_alive() { kill -0 "$1" 2>/dev/null; }
+e2e_gone() { ! kill -0 "$1" 2>/dev/null; }
+
+# e2e_start_desktop [WIDTHxHEIGHT]: Xvfb on a free display, openbox, tint2; sets DISPLAY.
+e2e_start_desktop() {
+  local size=${1:-1024x768}
+  local dfile="$E2E_TMP/display"
+  : >"$dfile"
+  # -displayfd: the server picks a free display number and writes it once it listens.
+  e2e_spawn Xvfb -displayfd 9 -screen 0 "${size}x24" -nolisten tcp -noreset 9>"$dfile" 2>"$E2E_TMP/xvfb.log"
+  e2e_wait_for 10 "Xvfb to listen" grep -q '[0-9]' "$dfile" || e2e_fail "Xvfb did not start"
+  export DISPLAY=":$(tr -dc 0-9 <"$dfile")"
+  e2e_wait_for 10 "the display" xdpyinfo
+
+  e2e_spawn openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1
+  e2e_wait_for 10 "the window manager" e2e_wm_running || e2e_fail "openbox did not start"
+
+  cat >"$E2E_TMP/tint2rc" <<'RC'
+# 1: the panel, 2: a task button
+rounded = 0
+border_width = 0
+background_color = #2e3440 100
+border_color = #000000 0
+rounded = 2
+border_width = 1
+background_color = #4c566a 100
+border_color = #d8dee9 60
+panel_items = TS
+panel_position = bottom center horizontal
+panel_size = 100% 32
+panel_background_id = 1
+task_background_id = 2
+task_font_color = #eceff4 100
+taskbar_mode = single_desktop
+task_text = 1
+task_maximum_size = 160 32
+systray_padding = 4 2 4
+systray_icon_size = 24
+RC
+  e2e_spawn tint2 -c "$E2E_TMP/tint2rc" >"$E2E_TMP/tint2.log" 2>&1
+  e2e_wait_for 10 "the panel" xdotool search --class tint2 || e2e_fail "tint2 did not start"
+  e2e_log "desktop on $DISPLAY ($size)"
+}
+
+e2e_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+
+# The visible window titled exactly NAME, optionally of process PID; empty if none.
+e2e_window() {
+  local name=$1 pid=${2:-}
+  local args=(search --onlyvisible --name "^${name}\$")
+  [ -n "$pid" ] && args=(search --all --onlyvisible --pid "$pid" --name "^${name}\$")
+  xdotool "${args[@]}" 2>/dev/null | head -n1
+}
+e2e_has_window() { [ -n "$(e2e_window "$@")" ]; }
+
+# Mapped windows of a process: none while it runs in the background.
+e2e_visible_windows() { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; }
+
+# True when the window is marked to be left out of the taskbar and the pager.
+e2e_skips_task_list() {
+  local state
+  state=$(xprop -id "$1" _NET_WM_STATE)
+  [[ $state == *_NET_WM_STATE_SKIP_TASKBAR* && $state == *_NET_WM_STATE_SKIP_PAGER* ]]
+}
+
+# The windows tint2 can list: every window in the window manager's client list that is
+# not marked SKIP_TASKBAR. Prints their ids.
+e2e_task_list() {
+  local id
+  for id in $(xprop -root _NET_CLIENT_LIST | grep -o '0x[0-9a-f]*'); do
+    xprop -id "$id" _NET_WM_STATE | grep -q SKIP_TASKBAR || echo "$id"
+  done
+}
+
+# Presses a key in a window: it is activated first, so the real key (XTEST) reaches it.
+e2e_key() {
+  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
+  xdotool key --clearmodifiers "$2"
+}
+
+# e2e_screenshot NAME: the whole screen to $E2E_TMP/NAME.png once it has stopped changing
+# (a window that just mapped may not be painted yet); prints the path.
+e2e_screenshot() {
+  local file="$E2E_TMP/$1.png"
+  E2E_LAST_FRAME=""
+  e2e_wait_for 5 "a still screen" e2e_screen_still || true
+  import -window root "$file"
+  echo "$file"
+}
+e2e_screen_still() {
+  local frame
+  frame=$(xwd -root -silent | md5sum)
+  [ "$frame" = "$E2E_LAST_FRAME" ] && return 0
+  E2E_LAST_FRAME=$frame
+  sleep 0.1
+  return 1
+}
+
+# Keeps a copy of a screenshot in the build's e2e-shots folder.
+e2e_keep_shot() {
+  mkdir -p "$VARNOK_SHOTS_DIR"
+  cp "$1" "$VARNOK_SHOTS_DIR/"
+}
+
+# e2e_app_dir NAME: a folder with a copy of varnok; the database is the caller's.
+e2e_app_dir() {
+  local dir="$E2E_TMP/$1"
+  mkdir -p "$dir"
+  cp "$VARNOK_BIN_DIR/varnok" "$dir/varnok"
+  echo "$dir"
+}
+
+# e2e_db ARGS...: the database tool of the build.
+e2e_db() { "$VARNOK_BIN_DIR/varnok-db" "$@"; }
+
+# e2e_start_varnok DIR [ENV=VALUE...]: starts DIR/varnok in the background (E2E_PID), its
+# output in DIR/varnok.log, with a ready file DIR/ready.
+e2e_start_varnok() {
+  local dir=$1
+  shift
+  rm -f "$dir/ready"
+  e2e_spawn env VARNOK_READY_FILE="$dir/ready" "$@" "$dir/varnok" >"$dir/varnok.log" 2>&1
+}
+e2e_ready() { grep -q '^ready$' "$1/ready" 2>/dev/null; }
