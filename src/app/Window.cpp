@@ -1,5 +1,7 @@
 #include "app/Window.h"
 
+#include <cstdlib>
+
 namespace varnok::app {
 
 platform::Form& Window::Form() {
@@ -17,6 +19,11 @@ bool Window::Unload() {
   if (cancel != 0) return false;
   form_.reset();
   return true;
+}
+
+void Window::EndProgram() {
+  platform_.process.EndProgram();
+  std::abort();  // the platform's end never returns
 }
 
 }  // namespace varnok::app

@@ -26,6 +26,9 @@ class Window : public platform::FormEvents {
 
   void Form_CloseRequest() override { Unload(); }
 
+  // Ends the process at once; no handler of any window runs after it.
+  [[noreturn]] void EndProgram();
+
  protected:
   virtual platform::FormSpec Spec() const = 0;
   virtual void Form_Load() {}

@@ -148,10 +148,6 @@ void frmMain::EndDamaged() {
   EndProgram();
 }
 
-void frmMain::EndProgram() {
-  platform_.process.EndProgram();
-}
-
 void frmMain::Form_Unload(int& cancel) {
   if (!program_.State().IsExitApp) {
     cancel = 1;

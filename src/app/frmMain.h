@@ -44,7 +44,6 @@ class frmMain : public Window {
  private:
   // Shows the damaged-database message, closes the database and ends the program.
   [[noreturn]] void EndDamaged();
-  [[noreturn]] void EndProgram();
   // False when the source of USB events cannot be reached.
   bool SubscribeUsb();
   // Pulling out or a change of a registered device locks.

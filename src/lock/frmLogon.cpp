@@ -114,7 +114,7 @@ void frmLogon::EndDamaged() {
   if (st.AdoConn) st.AdoConn->Close();
   Unload();
   program_.ReleaseDesktopForExit();
-  platform_.process.EndProgram();
+  EndProgram();
 }
 
 }  // namespace varnok::lock
