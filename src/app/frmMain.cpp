@@ -222,6 +222,16 @@ void frmMain::LockOnRegisteredDevice(const std::string& deviceId) {
   if (registered) program_.Lock().LockScreenFun();
 }
 
+void frmMain::Form_MouseMove(int button, int shift, double x, double y) {
+  (void)button, (void)shift, (void)y;
+  const int code = static_cast<int>(x / platform_.desktop.TwipsPerPixelX());
+  if (code == 0x203) {  // left double-click: a request for the settings window
+    ++isRunOnce;
+    if (isRunOnce == 1) program_.Logon().Show();
+  }
+  // 0x204 (right button down) pops up the tray menu, which the lock window hosts.
+}
+
 void frmMain::Control_Click(std::string_view control) {
   if (control == "cmdExit") Hide();
 }

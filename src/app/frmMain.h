@@ -30,6 +30,8 @@ class frmMain : public Window {
   bool ExitLock() const { return IsExitLock; }
 
   void Control_Click(std::string_view control) override;
+  // The tray icon's mouse events arrive here, their code in place of x (in twips).
+  void Form_MouseMove(int button, int shift, double x, double y) override;
 
   // A USB device appeared, disappeared or changed.
   void UsbAdd_OnObjectReady(const std::string& deviceId);

@@ -23,8 +23,8 @@ platform::FormSpec frmLock::Spec() const {
 }
 
 void frmLock::Form_Load() {
-  checkTask_ = platform_.desktop.CreateTimer("frmLock.checkTask", 100,
-                                             [this] { checkTask_Timer(); });
+  checkTask_ =
+      platform_.desktop.CreateTimer("frmLock.checkTask", 100, [this] { checkTask_Timer(); });
 }
 
 void frmLock::LockScreenFun() {

@@ -40,9 +40,9 @@ platform::FormSpec frmLogon::Spec() const {
 }
 
 void frmLogon::Form_Load() {
-  platform_.desktop.SetWindowPos(Form().Handle(), platform::HWND_TOPMOST, 0, 0, 0, 0,
-                                 platform::SWP_NOSIZE | platform::SWP_NOMOVE |
-                                     platform::SWP_SHOWWINDOW);
+  platform_.desktop.SetWindowPos(
+      Form().Handle(), platform::HWND_TOPMOST, 0, 0, 0, 0,
+      platform::SWP_NOSIZE | platform::SWP_NOMOVE | platform::SWP_SHOWWINDOW);
 }
 
 void frmLogon::Form_Unload(int& cancel) {
@@ -52,8 +52,10 @@ void frmLogon::Form_Unload(int& cancel) {
 }
 
 void frmLogon::Control_Click(std::string_view control) {
-  if (control == "cmdOK") cmdOK_Click();
-  else if (control == "cmdExit") Unload();
+  if (control == "cmdOK")
+    cmdOK_Click();
+  else if (control == "cmdExit")
+    Unload();
 }
 
 void frmLogon::cmdOK_Click() {

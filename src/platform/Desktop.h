@@ -95,8 +95,8 @@ class Desktop {
   virtual intptr_t SetWindowLong(WindowHandle window, int index, intptr_t value) = 0;
   virtual void SetLayeredWindowAttributes(WindowHandle window, uint32_t colorKey, uint8_t alpha,
                                           uint32_t flags) = 0;
-  virtual void SetWindowPos(WindowHandle window, intptr_t insertAfter, int x, int y, int cx,
-                            int cy, uint32_t flags) = 0;
+  virtual void SetWindowPos(WindowHandle window, intptr_t insertAfter, int x, int y, int cx, int cy,
+                            uint32_t flags) = 0;
 
   // Bit 15 set: the key is down.
   virtual int16_t GetKeyState(int virtualKey) = 0;

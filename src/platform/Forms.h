@@ -17,10 +17,10 @@ enum class ControlKind { Label, Button, CheckBox, TextBox, ComboBox, ListBox, Pi
 
 // One control of a form. Positions and sizes are twips, as the layouts are given.
 struct ControlSpec {
-  std::string name;   // "checkUsb", or the array's name "ComboKey"
-  int index = -1;     // index in a control array, -1 for a plain control
+  std::string name;  // "checkUsb", or the array's name "ComboKey"
+  int index = -1;    // index in a control array, -1 for a plain control
   ControlKind kind = ControlKind::Label;
-  std::string text;   // caption, or the first text of a box
+  std::string text;  // caption, or the first text of a box
   int left = 0, top = 0, width = 0, height = 0;
   std::vector<std::string> list;  // entries of a combo or list box
   bool password = false;          // shows every character as "*"
@@ -33,9 +33,9 @@ struct ControlSpec {
 };
 
 struct FormSpec {
-  std::string name;     // "frmMain"
-  std::string caption;  // the window title
-  bool borderless = false;  // no caption and no frame
+  std::string name;           // "frmMain"
+  std::string caption;        // the window title
+  bool borderless = false;    // no caption and no frame
   int width = 0, height = 0;  // client area, twips
   // Tab order is the order of this list; labels take no focus.
   std::vector<ControlSpec> controls;

@@ -20,14 +20,14 @@ std::optional<int> Key(std::string_view name) {
     const char* name;
     int vk;
   } static constexpr kNamed[] = {
-      {"Tab", 0x09},    {"Esc", 0x1B},    {"Enter", 0x0D}, {"Space", 0x20},
-      {"Insert", 0x2D}, {"Delete", 0x2E}, {"LWin", 0x5B},  {"RWin", 0x5C},
-      {"Apps", 0x5D},   {"Sleep", 0x5F},  {"Alt", 0x12},   {"Ctrl", 0x11},
-      {"Shift", 0x10},
+      {"Tab", 0x09},    {"Esc", 0x1B},  {"Enter", 0x0D}, {"Space", 0x20}, {"Insert", 0x2D},
+      {"Delete", 0x2E}, {"LWin", 0x5B}, {"RWin", 0x5C},  {"Apps", 0x5D},  {"Sleep", 0x5F},
+      {"Alt", 0x12},    {"Ctrl", 0x11}, {"Shift", 0x10},
   };
   for (const auto& n : kNamed)
     if (name == n.name) return n.vk;
-  if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9')))
+  if (name.size() == 1 &&
+      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9')))
     return name[0];
   if (name.size() >= 2 && name[0] == 'F') {
     int n = 0;

@@ -12,9 +12,12 @@ namespace {
 
 const char* SinkName(platform::UsbEventKind kind) {
   switch (kind) {
-    case platform::UsbEventKind::Creation: return "UsbAdd";
-    case platform::UsbEventKind::Deletion: return "UsbLost";
-    case platform::UsbEventKind::Modification: return "UsbExit";
+    case platform::UsbEventKind::Creation:
+      return "UsbAdd";
+    case platform::UsbEventKind::Deletion:
+      return "UsbLost";
+    case platform::UsbEventKind::Modification:
+      return "UsbExit";
   }
   return "?";
 }
@@ -50,7 +53,9 @@ SimInstance::~SimInstance() {
   std::erase_if(world.hooks, [this](const SimHook& h) { return h.owner == this; });
 }
 
-void SimInstance::Line(std::string_view line) const { world.transcript.Line(prefix_, line); }
+void SimInstance::Line(std::string_view line) const {
+  world.transcript.Line(prefix_, line);
+}
 
 SimForm* SimInstance::FindForm(std::string_view name) const {
   auto it = forms.find(name);
@@ -64,8 +69,8 @@ SimForm* SimInstance::OwnForm(platform::WindowHandle window) const {
 
 void SimInstance::MessageBox(const platform::Form* owner, std::string_view text,
                              std::string_view caption, int style) {
-  Line("msgbox " + (owner ? owner->Name() : std::string("-")) + " " + std::to_string(style) +
-       " " + Quote(caption) + " " + Quote(text));
+  Line("msgbox " + (owner ? owner->Name() : std::string("-")) + " " + std::to_string(style) + " " +
+       Quote(caption) + " " + Quote(text));
   SimBox box{this, world.NewHandle()};
   world.boxes.push_back(&box);
   world.windows[box.handle] = SimWindow{std::string(caption), this, nullptr, &box};
@@ -82,12 +87,13 @@ void SimInstance::MessageBox(const platform::Form* owner, std::string_view text,
   world.runModal(box);
 }
 
-void SimInstance::DoEvents() { world.DispatchPosted(); }
+void SimInstance::DoEvents() {
+  world.DispatchPosted();
+}
 
 std::unique_ptr<platform::Timer> SimInstance::CreateTimer(std::string_view name, int intervalMs,
                                                           std::function<void()> onTick) {
-  return std::make_unique<SimTimer>(world, *this, std::string(name), intervalMs,
-                                    std::move(onTick));
+  return std::make_unique<SimTimer>(world, *this, std::string(name), intervalMs, std::move(onTick));
 }
 
 platform::WindowHandle SimInstance::FindWindow(std::string_view className, const char* title) {
@@ -127,15 +133,15 @@ intptr_t SimInstance::SetWindowLong(platform::WindowHandle window, int index, in
   return old;
 }
 
-void SimInstance::SetLayeredWindowAttributes(platform::WindowHandle window, uint32_t,
-                                             uint8_t alpha, uint32_t flags) {
+void SimInstance::SetLayeredWindowAttributes(platform::WindowHandle window, uint32_t, uint8_t alpha,
+                                             uint32_t flags) {
   SimForm* f = OwnForm(window);
   if (!f || !(GetWindowLong(window, platform::GWL_EXSTYLE) & platform::WS_EX_LAYERED)) return;
   if (flags & platform::LWA_ALPHA) Line("layered " + f->Name() + " " + std::to_string(alpha));
 }
 
-void SimInstance::SetWindowPos(platform::WindowHandle window, intptr_t insertAfter, int, int,
-                               int, int, uint32_t flags) {
+void SimInstance::SetWindowPos(platform::WindowHandle window, intptr_t insertAfter, int, int, int,
+                               int, uint32_t flags) {
   SimForm* f = OwnForm(window);
   if (!f) return;
   if (insertAfter == platform::HWND_TOPMOST) Line("topmost " + f->Name());
@@ -157,9 +163,8 @@ platform::HookHandle SimInstance::SetWindowsHookEx(int idHook,
 }
 
 bool SimInstance::UnhookWindowsHookEx(platform::HookHandle hook) {
-  const bool removed = std::erase_if(world.hooks, [hook](const SimHook& h) {
-                         return h.handle == hook;
-                       }) > 0;
+  const bool removed =
+      std::erase_if(world.hooks, [hook](const SimHook& h) { return h.handle == hook; }) > 0;
   if (removed) Line("hook remove");
   return removed;
 }

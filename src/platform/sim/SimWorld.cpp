@@ -27,7 +27,9 @@ void SimWorld::Activate(platform::WindowHandle h) {
   zorder.push_back(h);
 }
 
-void SimWorld::Deactivate(platform::WindowHandle h) { std::erase(zorder, h); }
+void SimWorld::Deactivate(platform::WindowHandle h) {
+  std::erase(zorder, h);
+}
 
 void SimWorld::DispatchPosted() {
   while (!posted.empty()) {
@@ -72,7 +74,9 @@ SimTimer::SimTimer(SimWorld& world, SimInstance& inst, std::string name, int int
   world_.timers.push_back(this);
 }
 
-SimTimer::~SimTimer() { std::erase(world_.timers, this); }
+SimTimer::~SimTimer() {
+  std::erase(world_.timers, this);
+}
 
 void SimTimer::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;

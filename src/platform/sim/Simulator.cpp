@@ -189,6 +189,20 @@ void Simulator::Execute(const std::vector<Word>& w) {
       f.events.Form_DblClick();
     else
       f.events.Form_CloseRequest();
+  } else if (cmd == "tray") {
+    Expect(w, 2, "tray click|dblclick|rclick");
+    // The icon reports to the settings window as mouse moves carrying the event code.
+    std::vector<int> codes;
+    if (w[1].text == "click")
+      codes = {0x201, 0x202};
+    else if (w[1].text == "dblclick")
+      codes = {0x201, 0x202, 0x203, 0x202};
+    else if (w[1].text == "rclick")
+      codes = {0x204, 0x205};
+    else
+      throw ScriptError("tray click|dblclick|rclick");
+    SimForm& main = FindForm("frmMain");
+    for (int code : codes) main.events.Form_MouseMove(0, 0, double(code) * world_.twipsPerPixel, 0);
   } else if (cmd == "keys") {
     Expect(w, 2, "keys COMBO");
     PressKeys(w[1].text);
@@ -204,10 +218,14 @@ void Simulator::Execute(const std::vector<Word>& w) {
     }
     Expect(w, 3, "usb plug|unplug|change \"ID\"");
     const std::string& action = w[1].text;
-    if (action == "plug") world_.UsbEvent(platform::UsbEventKind::Creation, w[2].text);
-    else if (action == "unplug") world_.UsbEvent(platform::UsbEventKind::Deletion, w[2].text);
-    else if (action == "change") world_.UsbEvent(platform::UsbEventKind::Modification, w[2].text);
-    else throw ScriptError("usb plug|unplug|change \"ID\", or usb unavailable");
+    if (action == "plug")
+      world_.UsbEvent(platform::UsbEventKind::Creation, w[2].text);
+    else if (action == "unplug")
+      world_.UsbEvent(platform::UsbEventKind::Deletion, w[2].text);
+    else if (action == "change")
+      world_.UsbEvent(platform::UsbEventKind::Modification, w[2].text);
+    else
+      throw ScriptError("usb plug|unplug|change \"ID\", or usb unavailable");
   } else {
     throw ScriptError("unknown command " + cmd);
   }

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "lock/KeyHook.h"
+
+using namespace varnok;
+using platform::KBDLLHOOKSTRUCT;
+
+namespace {
+
+// A desktop with only the key state and the next hook: what the filter calls.
+class KeyStateDesktop : public platform::Desktop {
+ public:
+  bool ctrlDown = false;
+  int nextHookCalls = 0;
+  int16_t GetKeyState(int vk) override {
+    return vk == lock::VK_CONTROL && ctrlDown ? static_cast<int16_t>(0x8000) : 0;
+  }
+  intptr_t CallNextHookEx(platform::HookHandle, int, uintptr_t, const KBDLLHOOKSTRUCT*) override {
+    ++nextHookCalls;
+    return 0;
+  }
+  void MessageBox(const platform::Form*, std::string_view, std::string_view, int) override {}
+  void DoEvents() override {}
+  int ScreenWidth() const override { return 0; }
+  int ScreenHeight() const override { return 0; }
+  int TwipsPerPixelX() const override { return 15; }
+  int TwipsPerPixelY() const override { return 15; }
+  std::unique_ptr<platform::Timer> CreateTimer(std::string_view, int,
+                                               std::function<void()>) override {
+    return nullptr;
+  }
+  platform::WindowHandle FindWindow(std::string_view, const char*) override { return 0; }
+  void ShowWindow(platform::WindowHandle, int) override {}
+  platform::WindowHandle GetForegroundWindow() override { return 0; }
+  std::string GetWindowText(platform::WindowHandle) override { return {}; }
+  void PostMessage(platform::WindowHandle, uint32_t, uintptr_t, intptr_t) override {}
+  intptr_t GetWindowLong(platform::WindowHandle, int) override { return 0; }
+  intptr_t SetWindowLong(platform::WindowHandle, int, intptr_t) override { return 0; }
+  void SetLayeredWindowAttributes(platform::WindowHandle, uint32_t, uint8_t, uint32_t) override {}
+  void SetWindowPos(platform::WindowHandle, intptr_t, int, int, int, int, uint32_t) override {}
+  platform::HookHandle SetWindowsHookEx(int, platform::LowLevelKeyboardProc) override { return 0; }
+  bool UnhookWindowsHookEx(platform::HookHandle) override { return false; }
+};
+
+constexpr uint32_t ALT = platform::LLKHF_ALTDOWN;
+
+}  // namespace
+
+TEST(KeyHookProc, SwallowsTheSwitchingKeysInBothDirections) {
+  struct Case {
+    const char* what;
+    uint32_t vk;
+    uint32_t flags;
+    bool ctrl;
+    bool blocked;
+  } cases[] = {
+      {"Alt+Tab", 0x09, ALT, false, true},
+      {"Alt+Shift+Tab", 0x09, ALT, false, true},
+      {"Alt+Esc", 0x1B, ALT, false, true},
+      {"Alt+F4", 0x73, ALT, false, true},
+      {"Ctrl+Esc", 0x1B, 0, true, true},
+      {"Ctrl+Shift+Esc", 0x1B, 0, true, true},
+      {"LWin", 0x5B, 0, false, true},
+      {"RWin", 0x5C, 0, false, true},
+      {"Ctrl+LWin", 0x5B, 0, true, true},
+      {"Apps", 0x5D, 0, false, true},
+      {"Sleep", 0x5F, 0, false, true},
+      {"code 255", 0xFF, 0, false, true},
+      {"Tab", 0x09, 0, false, false},
+      {"Esc", 0x1B, 0, false, false},
+      {"F4", 0x73, 0, false, false},
+      {"Ctrl+Tab", 0x09, 0, true, false},
+      {"Ctrl+F4", 0x73, 0, true, false},
+      {"Alt itself", 0x12, ALT, false, false},
+      {"Ctrl+Alt+Del", 0x2E, ALT, true, false},
+      {"Alt+F1", 0x70, ALT, false, false},
+      {"A", 0x41, 0, false, false},
+  };
+  for (const auto& c : cases) {
+    for (uintptr_t message : {platform::WM_KEYDOWN, platform::WM_KEYUP, platform::WM_SYSKEYDOWN,
+                              platform::WM_SYSKEYUP}) {
+      KeyStateDesktop desktop;
+      desktop.ctrlDown = c.ctrl;
+      lock::KeyHook hook(desktop);
+      const KBDLLHOOKSTRUCT event{c.vk, 0, c.flags, 0, 0};
+      const intptr_t result = hook.KeyHookProc(platform::HC_ACTION, message, &event);
+      EXPECT_EQ(result, c.blocked ? 1 : 0) << c.what << " message " << message;
+      EXPECT_EQ(desktop.nextHookCalls, c.blocked ? 0 : 1) << c.what;
+      EXPECT_EQ(hook.KeyHookInfo.vkCode, c.vk) << c.what;
+    }
+  }
+}
+
+TEST(KeyHookProc, PassesWhatItDoesNotFilter) {
+  KeyStateDesktop desktop;
+  lock::KeyHook hook(desktop);
+  const KBDLLHOOKSTRUCT win{0x5B, 0, 0, 0, 0};
+  // Not an action code, or not a key message: passed on untouched.
+  EXPECT_EQ(hook.KeyHookProc(1, platform::WM_KEYDOWN, &win), 0);
+  EXPECT_EQ(hook.KeyHookProc(-1, platform::WM_KEYDOWN, &win), 0);
+  EXPECT_EQ(hook.KeyHookProc(platform::HC_ACTION, 0x102 /* WM_CHAR */, &win), 0);
+  EXPECT_EQ(desktop.nextHookCalls, 3);
+  EXPECT_EQ(hook.KeyHookInfo.vkCode, 0u);
+}
+
+TEST(KeyHookProc, CtrlComesFromTheKeyStateNotTheEvent) {
+  KeyStateDesktop desktop;
+  lock::KeyHook hook(desktop);
+  const KBDLLHOOKSTRUCT esc{0x1B, 0, 0, 0, 0};
+  EXPECT_EQ(hook.KeyHookProc(platform::HC_ACTION, platform::WM_KEYDOWN, &esc), 0);
+  desktop.ctrlDown = true;
+  EXPECT_EQ(hook.KeyHookProc(platform::HC_ACTION, platform::WM_KEYDOWN, &esc), 1);
+}
