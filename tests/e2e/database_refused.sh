@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A database that cannot be opened, or none at all, ends the start with its box; after OK
-# the program is gone, and the file is exactly as it was.
+# A database that cannot be opened, or none at all (a folder of that name is none), ends
+# the start with its box; after OK the program is gone, and the file is exactly as it was.
 source "$(dirname "$0")/lib.sh"
 e2e_init
 e2e_start_desktop
@@ -10,6 +10,7 @@ cases=(
   'wrong-password|keyed other|- 16 "提示" "连接数据库未成功！"'
   'not-a-database|text|- 16 "提示" "连接数据库未成功！"'
   'missing|none|frmMain 16 "提示" "没有发现数据库文件!!"'
+  'a-folder|folder|frmMain 16 "提示" "没有发现数据库文件!!"'
 )
 
 for c in "${cases[@]}"; do
@@ -19,9 +20,10 @@ for c in "${cases[@]}"; do
   case $prepare in
     keyed*) VARNOK_DB_PASSWORD=${prepare#keyed } e2e_db init "$db" >/dev/null ;;
     text) printf 'Standard Jet DB\nnot a database\n' >"$db" ;;
+    folder) mkdir "$db" ;;
     none) ;;
   esac
-  [ -e "$db" ] && cp "$db" "$dir/before.mdb"
+  [ -f "$db" ] && cp "$db" "$dir/before.mdb"
 
   e2e_start_varnok "$dir" VARNOK_TRACE=1
   pid=$E2E_PID
@@ -38,6 +40,8 @@ for c in "${cases[@]}"; do
   [ ! -e "$dir/ready" ] || e2e_fail "$name: the start went on"
   if [ -e "$dir/before.mdb" ]; then
     cmp -s "$db" "$dir/before.mdb" || e2e_fail "$name: the database file changed"
+  elif [ "$prepare" = folder ]; then
+    [ -d "$db" ] && [ -z "$(ls -A "$db")" ] || e2e_fail "$name: the folder changed"
   else
     [ ! -e "$db" ] || e2e_fail "$name: a database file was created"
   fi

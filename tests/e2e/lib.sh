@@ -1,9 +1,10 @@
 # Shared helper of the end-to-end tests (and of ./run): a private X desktop with Xvfb,
 # openbox and a tint2 panel that has a task list and a notification area; polling with a
 # time limit; screenshots; and a clean stop of everything started, whatever happens.
-# Source it from bash; it sets -euo pipefail.
+# Source it from bash; it sets -euo pipefail, also inside $(...).
 
 set -euo pipefail
+shopt -s inherit_errexit
 
 E2E_REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 : "${VARNOK_BIN_DIR:=$E2E_REPO/build/bin}"
@@ -174,6 +175,7 @@ e2e_keep_shot() {
 
 # e2e_app_dir NAME: a folder with a copy of varnok; the database is the caller's.
 e2e_app_dir() {
+  [ -x "$VARNOK_BIN_DIR/varnok" ] || e2e_fail "no program at $VARNOK_BIN_DIR/varnok (build it first)"
   local dir="$E2E_TMP/$1"
   mkdir -p "$dir"
   cp "$VARNOK_BIN_DIR/varnok" "$dir/varnok"

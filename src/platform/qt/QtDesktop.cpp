@@ -71,6 +71,9 @@ void QtDesktop::MessageBox(const Form* owner, std::string_view text, std::string
   // Not a child of the owner's widget: the owner may be unloaded while the box is open.
   QMessageBox box(IconOf(style), ToQ(caption), ToQ(text), QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
+  // A title and a close button on the frame, as a message box has; no minimize or maximize.
+  box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                     Qt::WindowCloseButtonHint);
   const auto* form = dynamic_cast<const QtForm*>(owner);
   if (form && form->Visible()) {
     box.winId();

@@ -69,7 +69,10 @@ int main(int argc, char** argv) {
   // start so its layout can be looked at without a hot key or the tray.
   if (const char* show = std::getenv("VARNOK_SHOW_MAIN"); show && std::string(show) == "1") {
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->objectName() == QLatin1String("frmMain")) w->show();
+      if (w->objectName() == QLatin1String("frmMain")) {
+        w->show();
+        w->activateWindow();
+      }
   }
 
   if (const char* ready = std::getenv("VARNOK_READY_FILE"); ready && *ready)

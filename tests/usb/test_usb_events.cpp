@@ -1,0 +1,283 @@
+// The udev watcher against umockdev's testbed: devices are created and removed in a private
+// sysfs, and their uevents reach the watcher's monitor through umockdev's stand-in for the
+// netlink socket, in the order they were sent.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <umockdev.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/linux/usb/LinuxUsbEvents.h"
+
+using namespace std::chrono_literals;
+using varnok::platform::FdWatcher;
+using varnok::platform::LinuxUsbEvents;
+using varnok::platform::UsbEventKind;
+using varnok::platform::UsbEventsError;
+using varnok::platform::UsbSubscription;
+
+namespace {
+
+// The event loop of these tests: poll() on the watched descriptors, up to a time limit.
+class PollLoop final : public FdWatcher {
+ public:
+  std::unique_ptr<Watch> WatchReadable(int fd, std::function<void()> onReadable) override {
+    auto watch = std::make_unique<Registration>(*this);
+    watched_[watch.get()] = {fd, std::move(onReadable)};
+    return watch;
+  }
+
+  // Runs the callbacks of readable descriptors until `done` holds; false after the limit.
+  bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left <= 0ms) return false;
+      std::vector<pollfd> fds;
+      std::vector<Watch*> owners;
+      for (const auto& [owner, entry] : watched_) {
+        fds.push_back({entry.fd, POLLIN, 0});
+        owners.push_back(owner);
+      }
+      if (::poll(fds.data(), fds.size(), static_cast<int>(left.count())) < 0 && errno != EINTR)
+        return false;
+      for (std::size_t i = 0; i < fds.size(); ++i) {
+        const auto entry = watched_.find(owners[i]);
+        if (!(fds[i].revents & POLLIN) || entry == watched_.end()) continue;
+        const auto onReadable = entry->second.onReadable;  // may end its own watch
+        onReadable();
+      }
+    }
+    return true;
+  }
+
+ private:
+  struct Entry {
+    int fd;
+    std::function<void()> onReadable;
+  };
+  class Registration final : public Watch {
+   public:
+    explicit Registration(PollLoop& loop) : loop_(loop) {}
+    ~Registration() override { loop_.watched_.erase(this); }
+
+   private:
+    PollLoop& loop_;
+  };
+  std::map<Watch*, Entry> watched_;
+};
+
+struct Seen {
+  UsbEventKind kind;
+  std::string id;
+  bool operator==(const Seen&) const = default;
+};
+
+[[maybe_unused]] void PrintTo(const Seen& seen, std::ostream* out) {
+  static const char* const names[] = {"Creation", "Deletion", "Modification"};
+  *out << names[static_cast<int>(seen.kind)] << " " << seen.id;
+}
+
+constexpr auto kCreation = UsbEventKind::Creation;
+constexpr auto kDeletion = UsbEventKind::Deletion;
+constexpr auto kModification = UsbEventKind::Modification;
+const std::string kSandisk = "USB\\VID_0781&PID_5567\\4C530001";
+
+class UsbEvents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testbed_ = umockdev_testbed_new();
+    ASSERT_TRUE(umockdev_in_mock_environment()) << "run the tests under umockdev-wrapper";
+    hub_ =
+        Add("usb", "usb1", "", {"idVendor", "1d6b", "idProduct", "0002", "serial", "0000:00:14.0"},
+            {"DEVTYPE", "usb_device"});
+  }
+  void TearDown() override { g_object_unref(testbed_); }
+
+  // Adds a device to the testbed, which announces it with an "add" uevent; returns its path.
+  std::string Add(const char* subsystem, const char* name, const std::string& parent,
+                  std::vector<const char*> attributes, std::vector<const char*> properties) {
+    attributes.push_back(nullptr);
+    properties.push_back(nullptr);
+    gchar* path = umockdev_testbed_add_devicev(
+        testbed_, subsystem, name, parent.empty() ? nullptr : parent.c_str(),
+        const_cast<gchar**>(attributes.data()), const_cast<gchar**>(properties.data()));
+    std::string result = path ? path : "";
+    g_free(path);
+    return result;
+  }
+
+  std::string PlugSandisk(const char* port, const char* serial) {
+    return Add("usb", port, hub_, {"idVendor", "0781", "idProduct", "5567", "serial", serial},
+               {"DEVTYPE", "usb_device"});
+  }
+
+  // As the kernel does it: the removal is announced, then sysfs is gone before anyone reads.
+  void Unplug(const std::string& path) {
+    umockdev_testbed_uevent(testbed_, path.c_str(), "remove");
+    umockdev_testbed_remove_device(testbed_, path.c_str());
+  }
+
+  std::unique_ptr<UsbSubscription> Record(LinuxUsbEvents& events, UsbEventKind kind,
+                                          std::vector<Seen>& into) {
+    return events.ExecNotificationQueryAsync(kind, [&into, kind](const std::string& id) {
+      into.push_back({kind, id});
+    });
+  }
+
+  bool WaitFor(const std::vector<Seen>& seen, std::size_t count) {
+    return loop_.RunUntil([&] { return seen.size() >= count; });
+  }
+
+  UMockdevTestbed* testbed_ = nullptr;
+  std::string hub_;
+  PollLoop loop_;
+  std::vector<Seen> seen_;
+};
+
+TEST_F(UsbEvents, DeviceWithSerialIsNamedBySerialWhenPluggedAndPulled) {
+  LinuxUsbEvents events(&loop_);
+  auto added = Record(events, kCreation, seen_);
+  auto removed = Record(events, kDeletion, seen_);
+
+  // Only sysfs describes this device: its removal event carries no PRODUCT, so at removal
+  // the ID can come only from what was seen at plug-in.
+  const std::string device = PlugSandisk("1-2", "4C530001");
+  ASSERT_TRUE(WaitFor(seen_, 1));
+  Unplug(device);
+  ASSERT_TRUE(WaitFor(seen_, 2));
+
+  EXPECT_EQ(seen_, (std::vector<Seen>{{kCreation, kSandisk}, {kDeletion, kSandisk}}));
+}
+
+TEST_F(UsbEvents, DeviceWithoutSerialIsNamedByItsPortTheSameEachTime) {
+  LinuxUsbEvents events(&loop_);
+  auto added = Record(events, kCreation, seen_);
+  auto removed = Record(events, kDeletion, seen_);
+
+  for (const char* devnum : {"7", "8"}) {
+    const std::string device =
+        Add("usb", "1-3.2", hub_, {"idVendor", "046d", "idProduct", "c52b", "devnum", devnum},
+            {"DEVTYPE", "usb_device", "DEVNUM", devnum});
+    ASSERT_TRUE(WaitFor(seen_, seen_.size() + 1));
+    Unplug(device);
+    ASSERT_TRUE(WaitFor(seen_, seen_.size() + 1));
+  }
+
+  const std::string id = "USB\\VID_046D&PID_C52B\\1&3&2";
+  EXPECT_EQ(seen_, (std::vector<Seen>{
+                       {kCreation, id}, {kDeletion, id}, {kCreation, id}, {kDeletion, id}}));
+}
+
+TEST_F(UsbEvents, WatcherThatNeverSawTheDeviceNamesItFromTheRemovalEvent) {
+  LinuxUsbEvents first(&loop_);
+  std::vector<Seen> firstSeen;
+  auto firstAdded = Record(first, kCreation, firstSeen);
+  auto firstRemoved = Record(first, kDeletion, firstSeen);
+  const std::string device =
+      Add("usb", "1-2", hub_, {"idVendor", "0781", "idProduct", "5567", "serial", "4C530001"},
+          {"DEVTYPE", "usb_device", "PRODUCT", "781/5567/100", "ID_SERIAL_SHORT", "4C530001"});
+  ASSERT_TRUE(WaitFor(firstSeen, 1));
+
+  // Hidden from the bus listing, the device is missed when the second watcher reads which
+  // devices are present, and it has no add event to learn from either.
+  gchar* sys = umockdev_testbed_get_sys_dir(testbed_);
+  std::filesystem::remove(std::string(sys) + "/bus/usb/devices/1-2");
+  g_free(sys);
+  LinuxUsbEvents second(&loop_);
+  auto secondRemoved = Record(second, kDeletion, seen_);
+
+  Unplug(device);
+  ASSERT_TRUE(loop_.RunUntil([&] { return firstSeen.size() == 2 && seen_.size() == 1; }));
+
+  EXPECT_EQ(firstSeen, (std::vector<Seen>{{kCreation, kSandisk}, {kDeletion, kSandisk}}));
+  EXPECT_EQ(seen_, (std::vector<Seen>{{kDeletion, kSandisk}}));
+}
+
+TEST_F(UsbEvents, OnlyAddRemoveAndChangeOfUsbDevicesAreDelivered) {
+  LinuxUsbEvents events(&loop_);
+  auto added = Record(events, kCreation, seen_);
+  auto removed = Record(events, kDeletion, seen_);
+  auto changed = Record(events, kModification, seen_);
+
+  const std::string device = PlugSandisk("1-2", "4C530001");
+  ASSERT_TRUE(WaitFor(seen_, 1));
+  umockdev_testbed_uevent(testbed_, device.c_str(), "bind");
+  umockdev_testbed_uevent(testbed_, device.c_str(), "unbind");
+  const std::string interface =
+      Add("usb", "1-2:1.0", device, {"bInterfaceClass", "08"},
+          {"DEVTYPE", "usb_interface", "PRODUCT", "781/5567/100", "ID_SERIAL_SHORT", "4C530001"});
+  umockdev_testbed_uevent(testbed_, interface.c_str(), "change");
+  Unplug(interface);
+  const std::string keyboard = Add("input", "input7", "", {"name", "Keyboard"},
+                                   {"PRODUCT", "3/781/5567/100", "ID_SERIAL_SHORT", "X"});
+  umockdev_testbed_uevent(testbed_, keyboard.c_str(), "change");
+  Unplug(keyboard);
+  // Sent last: once it arrives, everything sent before it has been read.
+  umockdev_testbed_uevent(testbed_, device.c_str(), "change");
+  ASSERT_TRUE(WaitFor(seen_, 2));
+
+  EXPECT_EQ(seen_, (std::vector<Seen>{{kCreation, kSandisk}, {kModification, kSandisk}}));
+}
+
+TEST_F(UsbEvents, SubscribersOfAKindHearInOrderUntilCancelled) {
+  LinuxUsbEvents events(&loop_);
+  std::vector<std::string> heard;
+  std::unique_ptr<UsbSubscription> first, removal, second, last;
+  first = events.ExecNotificationQueryAsync(kCreation, [&](const std::string& id) {
+    heard.push_back("first " + id);
+    first->Cancel();
+  });
+  removal = events.ExecNotificationQueryAsync(
+      kDeletion, [&](const std::string& id) { heard.push_back("removal " + id); });
+  second = events.ExecNotificationQueryAsync(
+      kCreation, [&](const std::string& id) { heard.push_back("second " + id); });
+
+  PlugSandisk("1-2", "A1");
+  ASSERT_TRUE(loop_.RunUntil([&] { return heard.size() >= 2; }));
+  second.reset();
+  last = events.ExecNotificationQueryAsync(
+      kCreation, [&](const std::string& id) { heard.push_back("last " + id); });
+  PlugSandisk("1-3", "B2");
+  ASSERT_TRUE(loop_.RunUntil([&] { return heard.size() >= 3; }));
+
+  EXPECT_EQ(heard, (std::vector<std::string>{"first USB\\VID_0781&PID_5567\\A1",
+                                             "second USB\\VID_0781&PID_5567\\A1",
+                                             "last USB\\VID_0781&PID_5567\\B2"}));
+}
+
+TEST_F(UsbEvents, SubscribingFailsCleanlyWhenTheMonitorCannotBeOpened) {
+  LinuxUsbEvents events(&loop_);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit none = saved;
+  none.rlim_cur = 0;  // no new descriptor, so no monitor socket
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+  std::string message;
+  try {
+    Record(events, kCreation, seen_);
+  } catch (const UsbEventsError& error) {
+    message = error.what();
+  }
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_NE(message.find("udev monitor"), std::string::npos) << message;
+  EXPECT_EQ(events.Fd(), -1);
+
+  // The next subscription tries again.
+  auto added = Record(events, kCreation, seen_);
+  PlugSandisk("1-2", "4C530001");
+  ASSERT_TRUE(WaitFor(seen_, 1));
+  EXPECT_EQ(seen_, (std::vector<Seen>{{kCreation, kSandisk}}));
+}
+
+}  // namespace
