@@ -160,6 +160,39 @@ TEST_F(UsbEvents, DeviceWithSerialIsNamedBySerialWhenPluggedAndPulled) {
   EXPECT_EQ(seen_, (std::vector<Seen>{{kCreation, kSandisk}, {kDeletion, kSandisk}}));
 }
 
+TEST_F(UsbEvents, DevicePresentBeforeTheWatcherIsNamedAtRemoval) {
+  const std::string device = PlugSandisk("1-2", "4C530001");
+  LinuxUsbEvents events(&loop_);
+  auto removed = Record(events, kDeletion, seen_);
+
+  Unplug(device);
+  ASSERT_TRUE(WaitFor(seen_, 1));
+
+  EXPECT_EQ(seen_, (std::vector<Seen>{{kDeletion, kSandisk}}));
+}
+
+TEST_F(UsbEvents, QuickReplugIntoTheSamePortKeepsEachDeviceItsId) {
+  LinuxUsbEvents events(&loop_);
+  auto added = Record(events, kCreation, seen_);
+  auto removed = Record(events, kDeletion, seen_);
+  const auto plug = [&](const char* serial, const char* devnum) {
+    return Add("usb", "1-2", hub_,
+               {"idVendor", "0781", "idProduct", "5567", "serial", serial, "devnum", devnum},
+               {"DEVTYPE", "usb_device", "DEVNUM", devnum, "PRODUCT", "781/5567/100",
+                "ID_SERIAL_SHORT", serial});
+  };
+
+  // All three events wait in the queue; when the first is read, sysfs already shows the
+  // second device in that port.
+  Unplug(plug("AAAA0001", "5"));
+  plug("BBBB0002", "6");
+  ASSERT_TRUE(WaitFor(seen_, 3));
+
+  EXPECT_EQ(seen_, (std::vector<Seen>{{kCreation, "USB\\VID_0781&PID_5567\\AAAA0001"},
+                                      {kDeletion, "USB\\VID_0781&PID_5567\\AAAA0001"},
+                                      {kCreation, "USB\\VID_0781&PID_5567\\BBBB0002"}}));
+}
+
 TEST_F(UsbEvents, DeviceWithoutSerialIsNamedByItsPortTheSameEachTime) {
   LinuxUsbEvents events(&loop_);
   auto added = Record(events, kCreation, seen_);
@@ -233,21 +266,24 @@ TEST_F(UsbEvents, OnlyAddRemoveAndChangeOfUsbDevicesAreDelivered) {
 TEST_F(UsbEvents, SubscribersOfAKindHearInOrderUntilCancelled) {
   LinuxUsbEvents events(&loop_);
   std::vector<std::string> heard;
-  std::unique_ptr<UsbSubscription> first, removal, second, last;
+  std::unique_ptr<UsbSubscription> first, second, third, removal, last;
+  const auto hear = [&](const char* who) {
+    return [&heard, who](const std::string& id) { heard.push_back(who + (" " + id)); };
+  };
+  // Cancels itself, and the third before its turn comes.
   first = events.ExecNotificationQueryAsync(kCreation, [&](const std::string& id) {
-    heard.push_back("first " + id);
+    hear("first")(id);
     first->Cancel();
+    third->Cancel();
   });
-  removal = events.ExecNotificationQueryAsync(
-      kDeletion, [&](const std::string& id) { heard.push_back("removal " + id); });
-  second = events.ExecNotificationQueryAsync(
-      kCreation, [&](const std::string& id) { heard.push_back("second " + id); });
+  second = events.ExecNotificationQueryAsync(kCreation, hear("second"));
+  third = events.ExecNotificationQueryAsync(kCreation, hear("third"));
+  removal = events.ExecNotificationQueryAsync(kDeletion, hear("removal"));
 
   PlugSandisk("1-2", "A1");
   ASSERT_TRUE(loop_.RunUntil([&] { return heard.size() >= 2; }));
   second.reset();
-  last = events.ExecNotificationQueryAsync(
-      kCreation, [&](const std::string& id) { heard.push_back("last " + id); });
+  last = events.ExecNotificationQueryAsync(kCreation, hear("last"));
   PlugSandisk("1-3", "B2");
   ASSERT_TRUE(loop_.RunUntil([&] { return heard.size() >= 3; }));
 
@@ -256,20 +292,48 @@ TEST_F(UsbEvents, SubscribersOfAKindHearInOrderUntilCancelled) {
                                              "last USB\\VID_0781&PID_5567\\B2"}));
 }
 
+TEST_F(UsbEvents, SourceDestroyedByASubscriberDeliversNothingMore) {
+  auto events = std::make_unique<LinuxUsbEvents>(&loop_);
+  std::vector<std::string> heard;
+  auto added = events->ExecNotificationQueryAsync(kCreation, [&](const std::string& id) {
+    heard.push_back(id);
+    events.reset();
+  });
+  auto alsoAdded = events->ExecNotificationQueryAsync(
+      kCreation, [&](const std::string& id) { heard.push_back("also " + id); });
+  // Both events are queued before the loop runs, so one dispatch meets both.
+  PlugSandisk("1-2", "A1");
+  PlugSandisk("1-3", "B2");
+  ASSERT_TRUE(loop_.RunUntil([&] { return !events; }));
+
+  EXPECT_EQ(heard, (std::vector<std::string>{"USB\\VID_0781&PID_5567\\A1"}));
+}
+
+// Lowers the open-file limit to nothing: descriptors already open stay usable, the next
+// socket() fails with EMFILE.
+class NoNewDescriptors {
+ public:
+  NoNewDescriptors() {
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    rlimit none = saved_;
+    none.rlim_cur = 0;
+    setrlimit(RLIMIT_NOFILE, &none);
+  }
+  ~NoNewDescriptors() { setrlimit(RLIMIT_NOFILE, &saved_); }
+
+ private:
+  rlimit saved_{};
+};
+
 TEST_F(UsbEvents, SubscribingFailsCleanlyWhenTheMonitorCannotBeOpened) {
   LinuxUsbEvents events(&loop_);
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-  rlimit none = saved;
-  none.rlim_cur = 0;  // no new descriptor, so no monitor socket
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
   std::string message;
   try {
+    const NoNewDescriptors limit;
     Record(events, kCreation, seen_);
   } catch (const UsbEventsError& error) {
     message = error.what();
   }
-  setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_NE(message.find("udev monitor"), std::string::npos) << message;
   EXPECT_EQ(events.Fd(), -1);
 
