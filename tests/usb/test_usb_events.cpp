@@ -91,7 +91,7 @@ struct Seen {
 constexpr auto kCreation = UsbEventKind::Creation;
 constexpr auto kDeletion = UsbEventKind::Deletion;
 constexpr auto kModification = UsbEventKind::Modification;
-const std::string kSandisk = "USB\\VID_0781&PID_5567\\4C530001";
+const std::string kStick = "USB\\VID_0781&PID_5567\\4C530001";
 
 class UsbEvents : public ::testing::Test {
  protected:
@@ -117,7 +117,7 @@ class UsbEvents : public ::testing::Test {
     return result;
   }
 
-  std::string PlugSandisk(const char* port, const char* serial) {
+  std::string PlugStick(const char* port, const char* serial) {
     return Add("usb", port, hub_, {"idVendor", "0781", "idProduct", "5567", "serial", serial},
                {"DEVTYPE", "usb_device"});
   }
@@ -152,23 +152,23 @@ TEST_F(UsbEvents, DeviceWithSerialIsNamedBySerialWhenPluggedAndPulled) {
 
   // Only sysfs describes this device: its removal event carries no PRODUCT, so at removal
   // the ID can come only from what was seen at plug-in.
-  const std::string device = PlugSandisk("1-2", "4C530001");
+  const std::string device = PlugStick("1-2", "4C530001");
   ASSERT_TRUE(WaitFor(seen_, 1));
   Unplug(device);
   ASSERT_TRUE(WaitFor(seen_, 2));
 
-  EXPECT_EQ(seen_, (std::vector<Seen>{{kCreation, kSandisk}, {kDeletion, kSandisk}}));
+  EXPECT_EQ(seen_, (std::vector<Seen>{{kCreation, kStick}, {kDeletion, kStick}}));
 }
 
 TEST_F(UsbEvents, DevicePresentBeforeTheWatcherIsNamedAtRemoval) {
-  const std::string device = PlugSandisk("1-2", "4C530001");
+  const std::string device = PlugStick("1-2", "4C530001");
   LinuxUsbEvents events(&loop_);
   auto removed = Record(events, kDeletion, seen_);
 
   Unplug(device);
   ASSERT_TRUE(WaitFor(seen_, 1));
 
-  EXPECT_EQ(seen_, (std::vector<Seen>{{kDeletion, kSandisk}}));
+  EXPECT_EQ(seen_, (std::vector<Seen>{{kDeletion, kStick}}));
 }
 
 TEST_F(UsbEvents, QuickReplugIntoTheSamePortKeepsEachDeviceItsId) {
@@ -233,8 +233,8 @@ TEST_F(UsbEvents, WatcherThatNeverSawTheDeviceNamesItFromTheRemovalEvent) {
   Unplug(device);
   ASSERT_TRUE(loop_.RunUntil([&] { return firstSeen.size() == 2 && seen_.size() == 1; }));
 
-  EXPECT_EQ(firstSeen, (std::vector<Seen>{{kCreation, kSandisk}, {kDeletion, kSandisk}}));
-  EXPECT_EQ(seen_, (std::vector<Seen>{{kDeletion, kSandisk}}));
+  EXPECT_EQ(firstSeen, (std::vector<Seen>{{kCreation, kStick}, {kDeletion, kStick}}));
+  EXPECT_EQ(seen_, (std::vector<Seen>{{kDeletion, kStick}}));
 }
 
 TEST_F(UsbEvents, OnlyAddRemoveAndChangeOfUsbDevicesAreDelivered) {
@@ -243,7 +243,7 @@ TEST_F(UsbEvents, OnlyAddRemoveAndChangeOfUsbDevicesAreDelivered) {
   auto removed = Record(events, kDeletion, seen_);
   auto changed = Record(events, kModification, seen_);
 
-  const std::string device = PlugSandisk("1-2", "4C530001");
+  const std::string device = PlugStick("1-2", "4C530001");
   ASSERT_TRUE(WaitFor(seen_, 1));
   umockdev_testbed_uevent(testbed_, device.c_str(), "bind");
   umockdev_testbed_uevent(testbed_, device.c_str(), "unbind");
@@ -260,7 +260,7 @@ TEST_F(UsbEvents, OnlyAddRemoveAndChangeOfUsbDevicesAreDelivered) {
   umockdev_testbed_uevent(testbed_, device.c_str(), "change");
   ASSERT_TRUE(WaitFor(seen_, 2));
 
-  EXPECT_EQ(seen_, (std::vector<Seen>{{kCreation, kSandisk}, {kModification, kSandisk}}));
+  EXPECT_EQ(seen_, (std::vector<Seen>{{kCreation, kStick}, {kModification, kStick}}));
 }
 
 TEST_F(UsbEvents, SubscribersOfAKindHearInOrderUntilCancelled) {
@@ -280,11 +280,11 @@ TEST_F(UsbEvents, SubscribersOfAKindHearInOrderUntilCancelled) {
   third = events.ExecNotificationQueryAsync(kCreation, hear("third"));
   removal = events.ExecNotificationQueryAsync(kDeletion, hear("removal"));
 
-  PlugSandisk("1-2", "A1");
+  PlugStick("1-2", "A1");
   ASSERT_TRUE(loop_.RunUntil([&] { return heard.size() >= 2; }));
   second.reset();
   last = events.ExecNotificationQueryAsync(kCreation, hear("last"));
-  PlugSandisk("1-3", "B2");
+  PlugStick("1-3", "B2");
   ASSERT_TRUE(loop_.RunUntil([&] { return heard.size() >= 3; }));
 
   EXPECT_EQ(heard, (std::vector<std::string>{"first USB\\VID_0781&PID_5567\\A1",
@@ -302,8 +302,8 @@ TEST_F(UsbEvents, SourceDestroyedByASubscriberDeliversNothingMore) {
   auto alsoAdded = events->ExecNotificationQueryAsync(
       kCreation, [&](const std::string& id) { heard.push_back("also " + id); });
   // Both events are queued before the loop runs, so one dispatch meets both.
-  PlugSandisk("1-2", "A1");
-  PlugSandisk("1-3", "B2");
+  PlugStick("1-2", "A1");
+  PlugStick("1-3", "B2");
   ASSERT_TRUE(loop_.RunUntil([&] { return !events; }));
 
   EXPECT_EQ(heard, (std::vector<std::string>{"USB\\VID_0781&PID_5567\\A1"}));
@@ -339,9 +339,9 @@ TEST_F(UsbEvents, SubscribingFailsCleanlyWhenTheMonitorCannotBeOpened) {
 
   // The next subscription tries again.
   auto added = Record(events, kCreation, seen_);
-  PlugSandisk("1-2", "4C530001");
+  PlugStick("1-2", "4C530001");
   ASSERT_TRUE(WaitFor(seen_, 1));
-  EXPECT_EQ(seen_, (std::vector<Seen>{{kCreation, kSandisk}}));
+  EXPECT_EQ(seen_, (std::vector<Seen>{{kCreation, kStick}}));
 }
 
 }  // namespace
