@@ -91,7 +91,7 @@ struct Seen {
 constexpr auto kCreation = UsbEventKind::Creation;
 constexpr auto kDeletion = UsbEventKind::Deletion;
 constexpr auto kModification = UsbEventKind::Modification;
-const std::string kSandisk = "USB\\VID_0781&PID_5567\\4C530001";
+const std::string kStick = "USB\\VID_0781&PID_5567\\4C530001";
 
 class UsbEvents : public ::testing::Test {
  protected:
@@ -117,7 +117,7 @@ class UsbEvents : public ::testing::Test {
     return result;
   }
 
-  std::string PlugSandisk(const char* port, const char* serial) {
+  std::string PlugStick(const char* port, const char* serial) {
     return Add("usb", port, hub_, {"idVendor", "0781", "idProduct", "5567", "serial", serial},
                {"DEVTYPE", "usb_device"});
   }
@@ -152,12 +152,45 @@ TEST_F(UsbEvents, DeviceWithSerialIsNamedBySerialWhenPluggedAndPulled) {
 
   // Only sysfs describes this device: its removal event carries no PRODUCT, so at removal
   // the ID can come only from what was seen at plug-in.
-  const std::string device = PlugSandisk("1-2", "4C530001");
+  const std::string device = PlugStick("1-2", "4C530001");
   ASSERT_TRUE(WaitFor(seen_, 1));
   Unplug(device);
   ASSERT_TRUE(WaitFor(seen_, 2));
 
-  EXPECT_EQ(seen_, (std::vector<Seen>{{kCreation, kSandisk}, {kDeletion, kSandisk}}));
+  EXPECT_EQ(seen_, (std::vector<Seen>{{kCreation, kStick}, {kDeletion, kStick}}));
+}
+
+TEST_F(UsbEvents, DevicePresentBeforeTheWatcherIsNamedAtRemoval) {
+  const std::string device = PlugStick("1-2", "4C530001");
+  LinuxUsbEvents events(&loop_);
+  auto removed = Record(events, kDeletion, seen_);
+
+  Unplug(device);
+  ASSERT_TRUE(WaitFor(seen_, 1));
+
+  EXPECT_EQ(seen_, (std::vector<Seen>{{kDeletion, kStick}}));
+}
+
+TEST_F(UsbEvents, QuickReplugIntoTheSamePortKeepsEachDeviceItsId) {
+  LinuxUsbEvents events(&loop_);
+  auto added = Record(events, kCreation, seen_);
+  auto removed = Record(events, kDeletion, seen_);
+  const auto plug = [&](const char* serial, const char* devnum) {
+    return Add("usb", "1-2", hub_,
+               {"idVendor", "0781", "idProduct", "5567", "serial", serial, "devnum", devnum},
+               {"DEVTYPE", "usb_device", "DEVNUM", devnum, "PRODUCT", "781/5567/100",
+                "ID_SERIAL_SHORT", serial});
+  };
+
+  // All three events wait in the queue; when the first is read, sysfs already shows the
+  // second device in that port.
+  Unplug(plug("AAAA0001", "5"));
+  plug("BBBB0002", "6");
+  ASSERT_TRUE(WaitFor(seen_, 3));
+
+  EXPECT_EQ(seen_, (std::vector<Seen>{{kCreation, "USB\\VID_0781&PID_5567\\AAAA0001"},
+                                      {kDeletion, "USB\\VID_0781&PID_5567\\AAAA0001"},
+                                      {kCreation, "USB\\VID_0781&PID_5567\\BBBB0002"}}));
 }
 
 TEST_F(UsbEvents, DeviceWithoutSerialIsNamedByItsPortTheSameEachTime) {
@@ -200,8 +233,8 @@ TEST_F(UsbEvents, WatcherThatNeverSawTheDeviceNamesItFromTheRemovalEvent) {
   Unplug(device);
   ASSERT_TRUE(loop_.RunUntil([&] { return firstSeen.size() == 2 && seen_.size() == 1; }));
 
-  EXPECT_EQ(firstSeen, (std::vector<Seen>{{kCreation, kSandisk}, {kDeletion, kSandisk}}));
-  EXPECT_EQ(seen_, (std::vector<Seen>{{kDeletion, kSandisk}}));
+  EXPECT_EQ(firstSeen, (std::vector<Seen>{{kCreation, kStick}, {kDeletion, kStick}}));
+  EXPECT_EQ(seen_, (std::vector<Seen>{{kDeletion, kStick}}));
 }
 
 TEST_F(UsbEvents, OnlyAddRemoveAndChangeOfUsbDevicesAreDelivered) {
@@ -210,7 +243,7 @@ TEST_F(UsbEvents, OnlyAddRemoveAndChangeOfUsbDevicesAreDelivered) {
   auto removed = Record(events, kDeletion, seen_);
   auto changed = Record(events, kModification, seen_);
 
-  const std::string device = PlugSandisk("1-2", "4C530001");
+  const std::string device = PlugStick("1-2", "4C530001");
   ASSERT_TRUE(WaitFor(seen_, 1));
   umockdev_testbed_uevent(testbed_, device.c_str(), "bind");
   umockdev_testbed_uevent(testbed_, device.c_str(), "unbind");
@@ -227,28 +260,31 @@ TEST_F(UsbEvents, OnlyAddRemoveAndChangeOfUsbDevicesAreDelivered) {
   umockdev_testbed_uevent(testbed_, device.c_str(), "change");
   ASSERT_TRUE(WaitFor(seen_, 2));
 
-  EXPECT_EQ(seen_, (std::vector<Seen>{{kCreation, kSandisk}, {kModification, kSandisk}}));
+  EXPECT_EQ(seen_, (std::vector<Seen>{{kCreation, kStick}, {kModification, kStick}}));
 }
 
 TEST_F(UsbEvents, SubscribersOfAKindHearInOrderUntilCancelled) {
   LinuxUsbEvents events(&loop_);
   std::vector<std::string> heard;
-  std::unique_ptr<UsbSubscription> first, removal, second, last;
+  std::unique_ptr<UsbSubscription> first, second, third, removal, last;
+  const auto hear = [&](const char* who) {
+    return [&heard, who](const std::string& id) { heard.push_back(who + (" " + id)); };
+  };
+  // Cancels itself, and the third before its turn comes.
   first = events.ExecNotificationQueryAsync(kCreation, [&](const std::string& id) {
-    heard.push_back("first " + id);
+    hear("first")(id);
     first->Cancel();
+    third->Cancel();
   });
-  removal = events.ExecNotificationQueryAsync(
-      kDeletion, [&](const std::string& id) { heard.push_back("removal " + id); });
-  second = events.ExecNotificationQueryAsync(
-      kCreation, [&](const std::string& id) { heard.push_back("second " + id); });
+  second = events.ExecNotificationQueryAsync(kCreation, hear("second"));
+  third = events.ExecNotificationQueryAsync(kCreation, hear("third"));
+  removal = events.ExecNotificationQueryAsync(kDeletion, hear("removal"));
 
-  PlugSandisk("1-2", "A1");
+  PlugStick("1-2", "A1");
   ASSERT_TRUE(loop_.RunUntil([&] { return heard.size() >= 2; }));
   second.reset();
-  last = events.ExecNotificationQueryAsync(
-      kCreation, [&](const std::string& id) { heard.push_back("last " + id); });
-  PlugSandisk("1-3", "B2");
+  last = events.ExecNotificationQueryAsync(kCreation, hear("last"));
+  PlugStick("1-3", "B2");
   ASSERT_TRUE(loop_.RunUntil([&] { return heard.size() >= 3; }));
 
   EXPECT_EQ(heard, (std::vector<std::string>{"first USB\\VID_0781&PID_5567\\A1",
@@ -256,28 +292,56 @@ TEST_F(UsbEvents, SubscribersOfAKindHearInOrderUntilCancelled) {
                                              "last USB\\VID_0781&PID_5567\\B2"}));
 }
 
+TEST_F(UsbEvents, SourceDestroyedByASubscriberDeliversNothingMore) {
+  auto events = std::make_unique<LinuxUsbEvents>(&loop_);
+  std::vector<std::string> heard;
+  auto added = events->ExecNotificationQueryAsync(kCreation, [&](const std::string& id) {
+    heard.push_back(id);
+    events.reset();
+  });
+  auto alsoAdded = events->ExecNotificationQueryAsync(
+      kCreation, [&](const std::string& id) { heard.push_back("also " + id); });
+  // Both events are queued before the loop runs, so one dispatch meets both.
+  PlugStick("1-2", "A1");
+  PlugStick("1-3", "B2");
+  ASSERT_TRUE(loop_.RunUntil([&] { return !events; }));
+
+  EXPECT_EQ(heard, (std::vector<std::string>{"USB\\VID_0781&PID_5567\\A1"}));
+}
+
+// Lowers the open-file limit to nothing: descriptors already open stay usable, the next
+// socket() fails with EMFILE.
+class NoNewDescriptors {
+ public:
+  NoNewDescriptors() {
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    rlimit none = saved_;
+    none.rlim_cur = 0;
+    setrlimit(RLIMIT_NOFILE, &none);
+  }
+  ~NoNewDescriptors() { setrlimit(RLIMIT_NOFILE, &saved_); }
+
+ private:
+  rlimit saved_{};
+};
+
 TEST_F(UsbEvents, SubscribingFailsCleanlyWhenTheMonitorCannotBeOpened) {
   LinuxUsbEvents events(&loop_);
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-  rlimit none = saved;
-  none.rlim_cur = 0;  // no new descriptor, so no monitor socket
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
   std::string message;
   try {
+    const NoNewDescriptors limit;
     Record(events, kCreation, seen_);
   } catch (const UsbEventsError& error) {
     message = error.what();
   }
-  setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_NE(message.find("udev monitor"), std::string::npos) << message;
   EXPECT_EQ(events.Fd(), -1);
 
   // The next subscription tries again.
   auto added = Record(events, kCreation, seen_);
-  PlugSandisk("1-2", "4C530001");
+  PlugStick("1-2", "4C530001");
   ASSERT_TRUE(WaitFor(seen_, 1));
-  EXPECT_EQ(seen_, (std::vector<Seen>{{kCreation, kSandisk}}));
+  EXPECT_EQ(seen_, (std::vector<Seen>{{kCreation, kStick}}));
 }
 
 }  // namespace

@@ -113,8 +113,9 @@ void LinuxUsbEvents::Impl::Open() {
   UdevPtr context(udev_new());
   if (!context) throw UsbEventsError("USB device events: cannot create a udev context");
   // "udev" rather than "kernel": its events come after udev has recorded the device, and its
-  // removal events still carry the device's properties. Under umockdev the monitor's
-  // netlink socket is a Unix socket and every synthesized event is marked as udev's.
+  // removal events still carry the device's properties. umockdev turns this netlink socket
+  // into a Unix socket and marks every event it makes up as udev's, so tests need no other.
+  // libudev silences a "udev" monitor when udevd is absent and /dev is not devtmpfs.
   MonitorPtr opened(udev_monitor_new_from_netlink(context.get(), "udev"));
   if (!opened) {
     throw UsbEventsError(std::string("USB device events: cannot open the udev monitor: ") +
