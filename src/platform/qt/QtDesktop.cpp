@@ -1,22 +1,29 @@
 #include "platform/qt/QtDesktop.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 
-#include <cstdio>
-#include <cstdlib>
-
+#include "platform/qt/LayeredWindow.h"
+#include "platform/qt/OwnWindows.h"
 #include "platform/qt/QtForms.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/Trace.h"
 #include "platform/qt/Twips.h"
+#include "platform/qt/X11.h"
 
 namespace varnok::platform {
 
 namespace {
+
+constexpr const char* kExStyle = "varnokExStyle";
 
 QMessageBox::Icon IconOf(int style) {
   switch (style & 0x70) {
@@ -32,6 +39,16 @@ QMessageBox::Icon IconOf(int style) {
       return QMessageBox::NoIcon;
   }
 }
+
+// A message box that says when it is about to hide, as the forms do.
+class Box : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+  void setVisible(bool visible) override {
+    if (!visible && isVisible()) own::AnnounceHide(*this);
+    QMessageBox::setVisible(visible);
+  }
+};
 
 class QtTimer : public Timer {
  public:
@@ -52,24 +69,38 @@ class QtTimer : public Timer {
   std::unique_ptr<QTimer, DeleteLater> timer_;
 };
 
+std::string TitleOf(xcb_window_t window) {
+  for (const char* property : {"_NET_WM_NAME", "_NET_WM_VISIBLE_NAME"})
+    if (auto title = x11::TextProperty(window, x11::Atom(property))) return *title;
+  return x11::TextProperty(window, XCB_ATOM_WM_NAME).value_or("");
+}
+
 }  // namespace
 
-QtDesktop::QtDesktop() {
-  const char* trace = std::getenv("VARNOK_TRACE");
-  trace_ = trace && std::string_view(trace) == "1";
+QtDesktop::QtDesktop(EventLog& log) : grab_(log), onX11_(x11::Connection() != nullptr) {
+  if (!onX11_) return;
+  qApp->installNativeEventFilter(&hook_);
+  qApp->installNativeEventFilter(&grab_);
+  qApp->installNativeEventFilter(&stacking_);
+  qApp->installEventFilter(&stacking_);
+}
+
+QtDesktop::~QtDesktop() {
+  if (!onX11_) return;
+  qApp->removeEventFilter(&stacking_);
+  qApp->removeNativeEventFilter(&stacking_);
+  qApp->removeNativeEventFilter(&grab_);
+  qApp->removeNativeEventFilter(&hook_);
 }
 
 void QtDesktop::MessageBox(const Form* owner, std::string_view text, std::string_view caption,
                            int style) {
-  if (trace_) {
-    // The simulated desktop's transcript line, so a test can tell which box is up.
-    std::fprintf(stderr, "msgbox %s %d \"%.*s\" \"%.*s\"\n", owner ? owner->Name().c_str() : "-",
-                 style, static_cast<int>(caption.size()), caption.data(),
-                 static_cast<int>(text.size()), text.data());
-    std::fflush(stderr);
-  }
+  // The simulated desktop's transcript line, so a test can tell which box is up.
+  trace::Line("msgbox %s %d \"%.*s\" \"%.*s\"", owner ? owner->Name().c_str() : "-", style,
+              static_cast<int>(caption.size()), caption.data(), static_cast<int>(text.size()),
+              text.data());
   // Not a child of the owner's widget: the owner may be unloaded while the box is open.
-  QMessageBox box(IconOf(style), ToQ(caption), ToQ(text), QMessageBox::Ok);
+  Box box(IconOf(style), ToQ(caption), ToQ(text), QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
   // A title and a close button on the frame, as a message box has; no minimize or maximize.
   box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -107,6 +138,153 @@ std::unique_ptr<Timer> QtDesktop::CreateTimer(std::string_view name, int interva
                                               std::function<void()> onTick) {
   (void)name;  // the name serves the simulated desktop's transcript
   return std::make_unique<QtTimer>(intervalMs, std::move(onTick));
+}
+
+WindowHandle QtDesktop::FindWindow(std::string_view className, const char* title) {
+  if (className == "Shell_TrayWnd" && title == nullptr) {
+    // Every lock starts here: the benchmark times the lock from this line.
+    trace::Line("taskbar lookup %lld", trace::NowNs());
+    return DockWindows::Find().empty() && !docks_.Hidden() ? 0 : kTaskbar;
+  }
+  if (title == nullptr) return 0;
+  // By title: the program's own windows first, then those the window manager lists.
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (own::IsUserWindow(*w) && w->isVisible() && w->windowTitle() == ToQ(title))
+      return static_cast<WindowHandle>(w->internalWinId());
+  if (!onX11_) return 0;
+  for (uint32_t w : x11::Property32(x11::Root(), x11::Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW))
+    if (TitleOf(w) == title) return w;
+  return 0;
+}
+
+void QtDesktop::ShowWindow(WindowHandle window, int command) {
+  const bool show = command != SW_HIDE;
+  if (window == kTaskbar) {
+    show ? docks_.Show() : docks_.Hide();
+  } else if (QWidget* w = own::Window(window)) {
+    show ? w->show() : w->hide();
+  }
+}
+
+WindowHandle QtDesktop::GetForegroundWindow() {
+  if (!onX11_) {
+    const QWidget* active = QApplication::activeWindow();
+    return active ? static_cast<WindowHandle>(active->internalWinId()) : 0;
+  }
+  // A window that went away hands the foreground back to the program's newest window; the
+  // window manager may not have caught up yet.
+  if (stacking_.Reclaiming() && stacking_.Top() != XCB_NONE) return stacking_.Top();
+  xcb_connection_t* c = x11::Connection();
+  x11::Reply<xcb_get_input_focus_reply_t> focus(
+      xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  // The program's own windows first, message boxes included: they bypass the window
+  // manager while locked, so it does not name them active.
+  if (focus && own::Window(focus->focus)) return focus->focus;
+  const auto active =
+      x11::Property32(x11::Root(), x11::Atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+  return active.empty() ? 0 : active.front();
+}
+
+std::string QtDesktop::GetWindowText(WindowHandle window) {
+  if (window == 0 || window == kTaskbar) return {};
+  if (const QWidget* w = own::Window(window)) return w->windowTitle().toStdString();
+  return onX11_ ? TitleOf(static_cast<xcb_window_t>(window)) : std::string();
+}
+
+void QtDesktop::PostMessage(WindowHandle window, uint32_t message, uintptr_t, intptr_t) {
+  if (message != WM_CLOSE || window == 0 || window == kTaskbar) return;
+  if (QWidget* w = own::Window(window)) {
+    if (auto* box = qobject_cast<QMessageBox*>(w)) {
+      // Closed as if its OK button were pressed, once the running handler has returned.
+      QMetaObject::invokeMethod(
+          box,
+          [box] {
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+              ok->click();
+            else
+              box->reject();
+          },
+          Qt::QueuedConnection);
+    } else {
+      // A form decides for itself (Form_CloseRequest), as with its frame's close button.
+      QCoreApplication::postEvent(w, new QCloseEvent);
+    }
+    return;
+  }
+  if (!onX11_) return;
+  // The window manager closes it politely (WM_DELETE_WINDOW) or ends its client. Source 2:
+  // the request comes on the user's behalf, as from a pager.
+  x11::SendToRoot(static_cast<xcb_window_t>(window), x11::Atom("_NET_CLOSE_WINDOW"),
+                  {XCB_CURRENT_TIME, 2, 0, 0, 0});
+}
+
+intptr_t QtDesktop::GetWindowLong(WindowHandle window, int index) {
+  const QWidget* w = own::Window(window);
+  if (index != GWL_EXSTYLE || !w) return 0;
+  return static_cast<intptr_t>(w->property(kExStyle).toLongLong());
+}
+
+intptr_t QtDesktop::SetWindowLong(WindowHandle window, int index, intptr_t value) {
+  QWidget* w = own::Window(window);
+  if (index != GWL_EXSTYLE || !w) return 0;
+  const intptr_t old = GetWindowLong(window, index);
+  // Only WS_EX_LAYERED means anything here; the style is kept so it reads back as written.
+  w->setProperty(kExStyle, static_cast<qlonglong>(value));
+  return old;
+}
+
+void QtDesktop::SetLayeredWindowAttributes(WindowHandle window, uint32_t colorKey, uint8_t alpha,
+                                           uint32_t flags) {
+  (void)colorKey;  // only the constant alpha is used
+  QWidget* w = own::Window(window);
+  if (!w || !(GetWindowLong(window, GWL_EXSTYLE) & WS_EX_LAYERED) || !(flags & LWA_ALPHA)) return;
+  layered::SetAlpha(*w, alpha);
+}
+
+void QtDesktop::SetWindowPos(WindowHandle window, intptr_t insertAfter, int x, int y, int cx,
+                             int cy, uint32_t flags) {
+  QWidget* w = own::Window(window);
+  if (!w) return;
+  if (insertAfter == HWND_TOPMOST) stacking_.SetTopmost(*w);
+  // Pixels, as the platform's call takes them.
+  if (!(flags & SWP_NOMOVE)) w->move(x, y);
+  if (!(flags & SWP_NOSIZE)) w->resize(cx, cy);
+  if (flags & SWP_SHOWWINDOW) {
+    w->show();
+    w->raise();
+    w->activateWindow();
+  }
+}
+
+int16_t QtDesktop::GetKeyState(int virtualKey) {
+  return hook_.KeyState(virtualKey);
+}
+
+HookHandle QtDesktop::SetWindowsHookEx(int idHook, LowLevelKeyboardProc proc) {
+  // Without X there is no desktop keyboard to filter: no hook, as the result says.
+  if (idHook != WH_KEYBOARD_LL || !proc || !onX11_) return 0;
+  const bool first = hook_.Empty();
+  const HookHandle handle = hook_.Add(std::move(proc));
+  if (first) {
+    hook_.SeedKeyState();
+    stacking_.SetActive(true);
+    grab_.Start();
+  }
+  return handle;
+}
+
+bool QtDesktop::UnhookWindowsHookEx(HookHandle hook) {
+  if (!hook_.Remove(hook)) return false;
+  if (hook_.Empty()) {
+    grab_.Stop();
+    stacking_.SetActive(false);
+  }
+  return true;
+}
+
+intptr_t QtDesktop::CallNextHookEx(HookHandle, int, uintptr_t, const KBDLLHOOKSTRUCT*) {
+  // The backend runs the next hook itself when this one passes the event on.
+  return 0;
 }
 
 }  // namespace varnok::platform

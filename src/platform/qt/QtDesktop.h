@@ -1,15 +1,27 @@
-// The desktop through Qt: modal message boxes, the primary screen, timers, event processing.
+// The desktop through Qt and xcb: modal message boxes, the primary screen, timers, event
+// processing, windows of every program (the taskbar, the foreground window, titles, close
+// requests), the lock window's style, and the low-level keyboard hook with its grabs.
 #pragma once
 
 #include "platform/Desktop.h"
+#include "platform/EventLog.h"
+#include "platform/qt/DockWindows.h"
+#include "platform/qt/InputGrab.h"
+#include "platform/qt/KeyboardHook.h"
+#include "platform/qt/LockStacking.h"
 
 namespace varnok::platform {
 
 class QtDesktop : public Desktop {
  public:
   // VARNOK_TRACE=1: every message box is also written to stderr as a line
-  // `msgbox OWNER STYLE "CAPTION" "TEXT"`, for tests that watch the real program.
-  QtDesktop();
+  // `msgbox OWNER STYLE "CAPTION" "TEXT"`, and the lock's steps as `taskbar lookup NS`,
+  // `grab held NS`, `lock covered NS` (wall-clock ns), for tests and benchmarks.
+  explicit QtDesktop(EventLog& log);
+  ~QtDesktop() override;
+  QtDesktop(const QtDesktop&) = delete;
+  QtDesktop& operator=(const QtDesktop&) = delete;
+
   void MessageBox(const Form* owner, std::string_view text, std::string_view caption,
                   int style) override;
   void DoEvents() override;
@@ -20,8 +32,35 @@ class QtDesktop : public Desktop {
   std::unique_ptr<Timer> CreateTimer(std::string_view name, int intervalMs,
                                      std::function<void()> onTick) override;
 
+  WindowHandle FindWindow(std::string_view className, const char* title) override;
+  void ShowWindow(WindowHandle window, int command) override;
+  WindowHandle GetForegroundWindow() override;
+  std::string GetWindowText(WindowHandle window) override;
+  void PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam,
+                   intptr_t lParam) override;
+
+  intptr_t GetWindowLong(WindowHandle window, int index) override;
+  intptr_t SetWindowLong(WindowHandle window, int index, intptr_t value) override;
+  void SetLayeredWindowAttributes(WindowHandle window, uint32_t colorKey, uint8_t alpha,
+                                  uint32_t flags) override;
+  void SetWindowPos(WindowHandle window, intptr_t insertAfter, int x, int y, int cx, int cy,
+                    uint32_t flags) override;
+
+  int16_t GetKeyState(int virtualKey) override;
+  HookHandle SetWindowsHookEx(int idHook, LowLevelKeyboardProc proc) override;
+  bool UnhookWindowsHookEx(HookHandle hook) override;
+  intptr_t CallNextHookEx(HookHandle hook, int nCode, uintptr_t wParam,
+                          const KBDLLHOOKSTRUCT* lParam) override;
+
+  // The handle that stands for every dock window of the desktop: X window ids have 29 bits.
+  static constexpr WindowHandle kTaskbar = ~WindowHandle{0};
+
  private:
-  bool trace_ = false;
+  KeyboardHook hook_;
+  InputGrab grab_;
+  LockStacking stacking_;
+  DockWindows docks_;
+  bool onX11_ = false;
 };
 
 }  // namespace varnok::platform

@@ -13,6 +13,7 @@
 
 #include <xcb/xcb_keysyms.h>
 
+#include "platform/qt/OwnWindows.h"
 #include "platform/qt/QtForms.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/Twips.h"
@@ -85,6 +86,11 @@ class FormWidget : public QWidget {
   QPushButton* defaultButton = nullptr;  // pressed by Enter
   QPushButton* cancelButton = nullptr;   // pressed by Esc
 
+  void setVisible(bool visible) override {
+    if (!visible && isVisible()) own::AnnounceHide(*this);
+    QWidget::setVisible(visible);
+  }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::FocusOut) {
@@ -153,6 +159,13 @@ QtForm::QtForm(const FormSpec& spec, FormEvents& events)
   FormWidget& w = *widget_;
   w.setObjectName(ToQ(spec.name));
   w.setWindowTitle(ToQ(spec.caption));
+  if (spec.borderless) {
+    // The lock window: above every other window and out of the window manager's hands,
+    // set before the native window exists since override-redirect is read at creation.
+    w.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
+                     Qt::WindowStaysOnTopHint);
+    own::MarkCover(w);
+  }
   w.resize(twips::ToPixelsX(spec.width), twips::ToPixelsY(spec.height));
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     w.move(screen->availableGeometry().center() - w.rect().center());

@@ -15,8 +15,11 @@
 #include "app/Program.h"
 #include "config/Secrets.h"
 #include "platform/Platform.h"
+#include "platform/linux/LinuxEventLog.h"
 #include "platform/linux/LinuxProcess.h"
+#include "platform/linux/usb/LinuxUsbEvents.h"
 #include "platform/qt/QtDesktop.h"
+#include "platform/qt/QtFdWatcher.h"
 #include "platform/qt/QtForms.h"
 
 namespace {
@@ -58,10 +61,13 @@ int main(int argc, char** argv) {
                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&qtbase);
 
-  varnok::platform::QtDesktop desktop;
+  varnok::platform::LinuxEventLog log;
+  varnok::platform::QtDesktop desktop(log);
   varnok::platform::QtForms forms;
   varnok::platform::LinuxProcess process;
-  varnok::platform::Platform platform{desktop, forms, process};
+  varnok::platform::QtFdWatcher watcher;
+  varnok::platform::LinuxUsbEvents usb(&watcher);
+  varnok::platform::Platform platform{desktop, forms, process, usb, log};
   varnok::app::Program program(platform, varnok::config::Secrets::FromEnvironment());
   program.Start();
 

@@ -1,0 +1,187 @@
+#include "platform/qt/InputGrab.h"
+
+#include <QWidget>
+
+#include <string>
+
+#include "platform/qt/OwnWindows.h"
+#include "platform/qt/Trace.h"
+#include "platform/qt/X11.h"
+
+namespace varnok::platform {
+
+namespace {
+
+using namespace std::chrono_literals;
+constexpr auto kFastPeriod = 5ms;
+constexpr auto kFastFor = 1s;
+constexpr auto kSlowPeriod = 100ms;
+constexpr uint8_t kRequestFailed = 0xFF;
+
+const char* StatusText(uint8_t status) {
+  switch (status) {
+    case XCB_GRAB_STATUS_ALREADY_GRABBED:
+      return "another client holds a grab";
+    case XCB_GRAB_STATUS_INVALID_TIME:
+      return "invalid time";
+    case XCB_GRAB_STATUS_NOT_VIEWABLE:
+      return "window not viewable";
+    case XCB_GRAB_STATUS_FROZEN:
+      return "frozen by another grab";
+    default:
+      return "request failed";
+  }
+}
+
+}  // namespace
+
+InputGrab::InputGrab(EventLog& log) : log_(log) {
+  timer_.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timer_, &QTimer::timeout, [this] { Try(); });
+}
+
+InputGrab::~InputGrab() {
+  Stop();
+}
+
+void InputGrab::Start() {
+  if (wanted_) return;
+  wanted_ = true;
+  since_ = std::chrono::steady_clock::now();
+  failureLogged_ = false;
+  traced_ = false;
+  Try();
+}
+
+void InputGrab::Stop() {
+  if (!wanted_) return;
+  wanted_ = false;
+  timer_.stop();
+  xcb_connection_t* c = x11::Connection();
+  if (!c) return;
+  if (on_[kKeyboard] != XCB_NONE) xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+  if (on_[kPointer] != XCB_NONE) xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+  on_[kKeyboard] = on_[kPointer] = XCB_NONE;
+  xcb_flush(c);
+}
+
+xcb_window_t InputGrab::Target() const {
+  const QWidget* cover = own::Cover();
+  return cover && cover->isVisible() ? static_cast<xcb_window_t>(cover->internalWinId())
+                                     : x11::Root();
+}
+
+bool InputGrab::Settled() const {
+  const xcb_window_t target = Target();
+  return target != XCB_NONE && on_[kKeyboard] == target && on_[kPointer] == target;
+}
+
+uint8_t InputGrab::GrabOn(xcb_window_t window) {
+  xcb_connection_t* c = x11::Connection();
+  if (!c || window == XCB_NONE) return kRequestFailed;
+  // Both requests go out before either reply is read: one round trip.
+  const bool needKeyboard = on_[kKeyboard] != window;
+  const bool needPointer = on_[kPointer] != window;
+  xcb_grab_keyboard_cookie_t keyboard{};
+  xcb_grab_pointer_cookie_t pointer{};
+  if (needKeyboard)
+    keyboard =
+        xcb_grab_keyboard(c, 1, window, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+  if (needPointer) {
+    constexpr uint16_t mask = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                              XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
+                              XCB_EVENT_MASK_LEAVE_WINDOW;
+    pointer = xcb_grab_pointer(c, 1, window, mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                               XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
+  }
+  uint8_t worst = XCB_GRAB_STATUS_SUCCESS;
+  auto settle = [&](Device device, uint8_t status) {
+    if (status == XCB_GRAB_STATUS_SUCCESS)
+      on_[device] = window;
+    else
+      worst = status;
+  };
+  if (needKeyboard) {
+    xcb_generic_error_t* error = nullptr;
+    x11::Reply<xcb_grab_keyboard_reply_t> reply(xcb_grab_keyboard_reply(c, keyboard, &error));
+    x11::Reply<xcb_generic_error_t> freeError(error);
+    settle(kKeyboard, reply ? reply->status : kRequestFailed);
+  }
+  if (needPointer) {
+    xcb_generic_error_t* error = nullptr;
+    x11::Reply<xcb_grab_pointer_reply_t> reply(xcb_grab_pointer_reply(c, pointer, &error));
+    x11::Reply<xcb_generic_error_t> freeError(error);
+    settle(kPointer, reply ? reply->status : kRequestFailed);
+  }
+  return worst;
+}
+
+void InputGrab::Try() {
+  if (!wanted_) return;
+  const xcb_window_t target = Target();
+  uint8_t status = GrabOn(target);
+  // The lock window maps a moment after it is shown: hold the input on the root meanwhile.
+  if (status == XCB_GRAB_STATUS_NOT_VIEWABLE && target != x11::Root()) GrabOn(x11::Root());
+  const bool held = on_[kKeyboard] != XCB_NONE && on_[kPointer] != XCB_NONE;
+  if (held && !traced_) {
+    traced_ = true;
+    trace::Line("grab held %lld", trace::NowNs());
+  }
+  if (Settled()) {
+    timer_.stop();
+    if (target != x11::Root()) trace::Line("lock covered %lld", trace::NowNs());
+    if (failureLogged_) {
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - since_)
+                          .count();
+      log_.LogEvent("lock: keyboard and pointer grabbed after " + std::to_string(ms) + " ms");
+      failureLogged_ = false;
+    }
+    return;
+  }
+  if (!held) Report(status);
+  Schedule();
+}
+
+void InputGrab::Report(uint8_t status) {
+  trace::Line("grab failed %s", StatusText(status));
+  if (failureLogged_ || std::chrono::steady_clock::now() - since_ < kFastFor) return;
+  failureLogged_ = true;
+  log_.LogEvent(std::string("lock: keyboard or pointer not grabbed for 1 s (") +
+                StatusText(status) + "); still trying");
+}
+
+void InputGrab::Schedule() {
+  const bool fast = std::chrono::steady_clock::now() - since_ < kFastFor;
+  const auto period = fast ? kFastPeriod : kSlowPeriod;
+  if (!timer_.isActive() || timer_.intervalAsDuration() != period) timer_.start(period);
+}
+
+bool InputGrab::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+  if (!wanted_ || eventType != "xcb_generic_event_t") return false;
+  auto* event = static_cast<xcb_generic_event_t*>(message);
+  switch (event->response_type & ~0x80) {
+    case XCB_MAP_NOTIFY: {
+      // The lock window became viewable: move the grabs onto it at once.
+      const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+      if (map->event == map->window && map->window == Target() && !Settled()) Try();
+      break;
+    }
+    case XCB_UNMAP_NOTIFY:
+    case XCB_DESTROY_NOTIFY: {
+      // A grab ends with its window's visibility; take it again elsewhere.
+      const auto* unmap = reinterpret_cast<xcb_unmap_notify_event_t*>(event);
+      if (unmap->event != unmap->window) break;
+      bool lost = false;
+      for (xcb_window_t& on : on_)
+        if (on == unmap->window) on = XCB_NONE, lost = true;
+      if (lost) Try();
+      break;
+    }
+    default:
+      break;
+  }
+  return false;
+}
+
+}  // namespace varnok::platform

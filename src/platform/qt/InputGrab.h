@@ -1,0 +1,58 @@
+// The keyboard and the pointer, taken for the program while the lock is up. Both grabs use
+// owner_events, so typing and clicks still reach the program's own focused window and never
+// another client's. They are taken on the lock window once it is viewable and on the root
+// window until then, so no key slips past while the lock window maps.
+//
+// X11 grabs fail while another client holds one (an open menu) or the window is not
+// viewable yet: they are tried again every few ms for about a second, then every 100 ms for
+// as long as they are wanted. A failure that outlasts the first second goes to the event
+// log, and so does the late success; nothing claims a grab that is not held.
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+
+#include "platform/EventLog.h"
+
+namespace varnok::platform {
+
+class InputGrab : public QAbstractNativeEventFilter {
+ public:
+  explicit InputGrab(EventLog& log);
+  ~InputGrab() override;
+  InputGrab(const InputGrab&) = delete;
+  InputGrab& operator=(const InputGrab&) = delete;
+
+  void Start();
+  void Stop();
+  bool Wanted() const { return wanted_; }
+  // Both grabs are held, on the lock window when it is shown.
+  bool Settled() const;
+
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+ private:
+  enum Device { kKeyboard, kPointer };
+  // Where the grabs belong now: the shown lock window, else the root window.
+  xcb_window_t Target() const;
+  void Try();
+  // Grabs what is not yet held on `window`; returns the worst status (0: both held there).
+  uint8_t GrabOn(xcb_window_t window);
+  void Schedule();
+  void Report(uint8_t status);
+
+  EventLog& log_;
+  QTimer timer_;
+  bool wanted_ = false;
+  xcb_window_t on_[2] = {XCB_NONE, XCB_NONE};  // where each device is grabbed
+  std::chrono::steady_clock::time_point since_;
+  bool failureLogged_ = false;
+  bool traced_ = false;
+};
+
+}  // namespace varnok::platform

@@ -1,0 +1,17 @@
+// A window drawn with a constant alpha (the lock window at 5 of 255). With a compositor the
+// window's opacity property does it. Without one nothing on X11 shows through a window, so
+// a snapshot of the desktop taken just before the window shows becomes its background,
+// tinted with the window's colour at that alpha: the desktop stays visible, as it would be
+// through the window.
+#pragma once
+
+#include <cstdint>
+
+class QWidget;
+
+namespace varnok::platform::layered {
+
+// Takes effect at once when the window is shown, else each time it shows.
+void SetAlpha(QWidget& w, uint8_t alpha);
+
+}  // namespace varnok::platform::layered

@@ -1,0 +1,175 @@
+#include "platform/qt/LockStacking.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+#include "platform/qt/OwnWindows.h"
+#include "platform/qt/X11.h"
+
+namespace varnok::platform {
+
+namespace {
+
+using namespace std::chrono_literals;
+// Long enough for the window manager to have made its own choice of focus, short enough
+// that a window appearing afterwards still counts as taking the foreground.
+constexpr auto kReclaimFor = 300ms;
+constexpr const char* kTopmost = "varnokTopmost";
+
+QWidget* OwnUserWindow(xcb_window_t window) {
+  QWidget* w = own::Window(window);
+  return w && own::IsUserWindow(*w) ? w : nullptr;
+}
+
+}  // namespace
+
+LockStacking::LockStacking() = default;
+LockStacking::~LockStacking() = default;
+
+void LockStacking::SetActive(bool active) {
+  if (active == active_) return;
+  active_ = active;
+  mapped_.clear();
+  xcb_connection_t* c = x11::Connection();
+  if (!c) return;
+  const xcb_window_t root = x11::Root();
+  if (active) {
+    // Windows already up (the cover comes first, the others above it in any order).
+    if (QWidget* cover = own::Cover(); cover && cover->isVisible())
+      mapped_.push_back(static_cast<xcb_window_t>(cover->internalWinId()));
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (own::IsUserWindow(*w) && !own::IsCover(*w) && w->isVisible())
+        mapped_.push_back(static_cast<xcb_window_t>(w->internalWinId()));
+    // Every window of the desktop that goes away is seen, so the focus can be taken back.
+    x11::Reply<xcb_get_window_attributes_reply_t> attrs(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr));
+    rootMask_ = attrs ? attrs->your_event_mask : 0;
+    const uint32_t mask = rootMask_ | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+  } else {
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &rootMask_);
+  }
+  xcb_flush(c);
+}
+
+void LockStacking::SetTopmost(QWidget& w) {
+  w.setProperty(kTopmost, true);
+  if (w.isVisible()) KeepAbove(w, true);
+}
+
+void LockStacking::KeepAbove(QWidget& w, bool mapped) {
+  // Through the window manager's state, not Qt's stays-on-top flag: Qt gives a shown
+  // window a new X window when that flag changes, and the logic holds the old id.
+  x11::AddWmStates(static_cast<xcb_window_t>(w.winId()), x11::Atom("_NET_WM_STATE_ABOVE"), XCB_NONE,
+                   mapped);
+}
+
+void LockStacking::ApplyFlags(QWidget& w) const {
+  QWindow* window = w.windowHandle();
+  if (!window) return;
+  Qt::WindowFlags flags = w.windowFlags();
+  if (active_) flags |= Qt::X11BypassWindowManagerHint;
+  // On the native window only: the widget's own flags stay as they were, so the window is
+  // managed again the next time it shows after the unlock. Qt changes override-redirect in
+  // place, so the window keeps its id.
+  if (window->flags() != flags) window->setFlags(flags);
+}
+
+xcb_window_t LockStacking::Top() const {
+  return mapped_.empty() ? XCB_NONE : mapped_.back();
+}
+
+bool LockStacking::Reclaiming() const {
+  return active_ && std::chrono::steady_clock::now() < reclaimUntil_;
+}
+
+void LockStacking::Focus(xcb_window_t window) {
+  xcb_connection_t* c = x11::Connection();
+  if (!c || window == XCB_NONE) return;
+  // The current time always wins over the window manager's older timestamps.
+  xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+  xcb_flush(c);
+}
+
+xcb_window_t LockStacking::InputFocus() {
+  xcb_connection_t* c = x11::Connection();
+  if (!c) return XCB_NONE;
+  x11::Reply<xcb_get_input_focus_reply_t> reply(
+      xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  return reply ? reply->focus : XCB_NONE;
+}
+
+void LockStacking::OnMapped(xcb_window_t window) {
+  std::erase(mapped_, window);
+  mapped_.push_back(window);
+  if (xcb_connection_t* c = x11::Connection()) {
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+  }
+  Focus(window);
+}
+
+void LockStacking::Reclaim() {
+  reclaimUntil_ = std::chrono::steady_clock::now() + kReclaimFor;
+  FocusTopUnlessOwn();
+}
+
+void LockStacking::FocusTopUnlessOwn() {
+  if (!OwnUserWindow(InputFocus())) Focus(Top());
+}
+
+bool LockStacking::eventFilter(QObject* watched, QEvent* event) {
+  if (!watched->isWidgetType()) return false;
+  auto* w = static_cast<QWidget*>(watched);
+  if (event->type() == QEvent::Show && own::IsUserWindow(*w) && !own::IsCover(*w)) {
+    // Qt sends Show before it maps the window: the attributes still take effect. The window
+    // manager drops a withdrawn window's states, so the topmost one is set at every show.
+    ApplyFlags(*w);
+    if (w->property(kTopmost).toBool()) KeepAbove(*w, false);
+  } else if (event->type() == own::AboutToHide() && active_) {
+    const auto window = static_cast<xcb_window_t>(w->internalWinId());
+    std::erase(mapped_, window);
+    if (InputFocus() == window) Focus(Top());
+  }
+  return false;
+}
+
+bool LockStacking::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+  if (!active_ || eventType != "xcb_generic_event_t") return false;
+  auto* event = static_cast<xcb_generic_event_t*>(message);
+  switch (event->response_type & ~0x80) {
+    case XCB_MAP_NOTIFY: {
+      const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+      if (map->event == map->window && OwnUserWindow(map->window)) OnMapped(map->window);
+      break;
+    }
+    case XCB_UNMAP_NOTIFY:
+    case XCB_DESTROY_NOTIFY: {
+      // Reported once for the program's own windows, and for every window directly on the
+      // root (the window manager's frames, override-redirect windows) through the root.
+      const auto* unmap = reinterpret_cast<xcb_unmap_notify_event_t*>(event);
+      if (unmap->event == unmap->window) std::erase(mapped_, unmap->window);
+      if (unmap->event == unmap->window || unmap->event == x11::Root()) Reclaim();
+      break;
+    }
+    case XCB_FOCUS_OUT: {
+      // The window manager's choice of focus may land after ours: look again once this
+      // event is handled, and take the focus back while the moment lasts.
+      const auto* out = reinterpret_cast<xcb_focus_out_event_t*>(event);
+      if (Reclaiming() && out->mode == XCB_NOTIFY_MODE_NORMAL && OwnUserWindow(out->event))
+        QTimer::singleShot(0, this, [this] {
+          if (Reclaiming()) FocusTopUnlessOwn();
+        });
+      break;
+    }
+    default:
+      break;
+  }
+  return false;
+}
+
+}  // namespace varnok::platform

@@ -1,0 +1,61 @@
+// Stacking and input focus while the lock is up. A window the window manager manages stays
+// below an override-redirect window whatever is done to it, so while locked every window
+// the program shows (the logon dialog, its message boxes) bypasses the window manager and
+// stays on top as the lock window does; it is raised once mapped and takes the input focus.
+//
+// The focus never falls to the window manager's choice while locked, or it would hand it to
+// some other client, which the guard then closes: before one of the program's windows hides
+// it goes to the program's newest other window, and when any window goes away the focus is
+// taken back to the program's newest window.
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QObject>
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <vector>
+
+class QWidget;
+
+namespace varnok::platform {
+
+class LockStacking : public QObject, public QAbstractNativeEventFilter {
+ public:
+  LockStacking();
+  ~LockStacking() override;
+
+  void SetActive(bool active);
+  bool Active() const { return active_; }
+
+  // Keeps the window above the others (HWND_TOPMOST), now if it is shown, else when it is.
+  void SetTopmost(QWidget& w);
+
+  // The program's window that should have the focus: the newest one mapped while locked.
+  xcb_window_t Top() const;
+  // For a moment after a window went away while locked the focus is on its way back to Top().
+  bool Reclaiming() const;
+
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ApplyFlags(QWidget& w) const;
+  static void KeepAbove(QWidget& w, bool mapped);
+  void OnMapped(xcb_window_t window);
+  void Reclaim();
+  void FocusTopUnlessOwn();
+  static void Focus(xcb_window_t window);
+  static xcb_window_t InputFocus();
+
+  bool active_ = false;
+  std::vector<xcb_window_t> mapped_;  // the program's windows mapped while locked, oldest first
+  std::chrono::steady_clock::time_point reclaimUntil_;
+  uint32_t rootMask_ = 0;  // Qt's own selection on the root, given back when unlocked
+};
+
+}  // namespace varnok::platform

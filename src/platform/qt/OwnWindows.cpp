@@ -1,0 +1,48 @@
+#include "platform/qt/OwnWindows.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace varnok::platform::own {
+
+namespace {
+constexpr const char* kCover = "varnokCover";
+}
+
+QWidget* Window(WindowHandle handle) {
+  if (handle == 0) return nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (static_cast<WindowHandle>(w->internalWinId()) == handle) return w;
+  return nullptr;
+}
+
+bool IsUserWindow(const QWidget& w) {
+  const Qt::WindowType type = w.windowType();
+  return w.isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen;
+}
+
+void MarkCover(QWidget& w) {
+  w.setProperty(kCover, true);
+}
+
+bool IsCover(const QWidget& w) {
+  return w.property(kCover).toBool();
+}
+
+QWidget* Cover() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (IsCover(*w)) return w;
+  return nullptr;
+}
+
+QEvent::Type AboutToHide() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
+void AnnounceHide(QWidget& w) {
+  QEvent e(AboutToHide());
+  QCoreApplication::sendEvent(&w, &e);
+}
+
+}  // namespace varnok::platform::own
