@@ -194,3 +194,28 @@ e2e_start_varnok() {
   e2e_spawn env VARNOK_READY_FILE="$dir/ready" "$@" "$dir/varnok" >"$dir/varnok.log" 2>&1
 }
 e2e_ready() { grep -q '^ready$' "$1/ready" 2>/dev/null; }
+
+# The lock screen. e2e_lock_window PID: the program's lock window, a mapped
+# override-redirect window at the origin as large as the screen; empty when none.
+e2e_lock_window() {
+  local id info size
+  size=$(xdpyinfo | awk '/dimensions:/ {print $2}')
+  for id in $(e2e_visible_windows "$1"); do
+    info=$(xwininfo -id "$id")
+    [[ $info == *"Override Redirect State: yes"* ]] || continue
+    [ "$(awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4}
+      /Width:/ {w = $2} /Height:/ {h = $2} END {print x "," y " " w "x" h}' <<<"$info")" = "0,0 $size" ] &&
+      echo "$id" && return 0
+  done
+  return 0
+}
+e2e_panel_shown() { [ -n "$(xdotool search --onlyvisible --class tint2 2>/dev/null)" ]; }
+# Locked: the lock window covers the screen and the panel is hidden; unlocked: neither.
+e2e_locked() { [ -n "$(e2e_lock_window "$1")" ] && ! e2e_panel_shown; }
+e2e_unlocked() { [ -z "$(e2e_lock_window "$1")" ] && e2e_panel_shown; }
+e2e_override_redirect() { xwininfo -id "$1" | grep -q 'Override Redirect State: yes'; }
+# The window that has the keyboard focus, in decimal as xdotool prints window ids.
+e2e_focus() { xdotool getwindowfocus 2>/dev/null; }
+e2e_focused() { [ "$(e2e_focus)" = "$1" ]; }
+# e2e_double_click X Y: two clicks close enough in time for a double-click.
+e2e_double_click() { xdotool mousemove "$1" "$2" click --repeat 2 --delay 80 1; }

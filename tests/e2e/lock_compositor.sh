@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# With a compositor the lock window is really almost transparent: opacity 5 of 255 through
+# _NET_WM_WINDOW_OPACITY, and the desktop shows through it live.
+source "$(dirname "$0")/lib.sh"
+e2e_init
+e2e_start_desktop
+e2e_spawn xcompmgr
+# xcompmgr names its window just before it takes the selection _NET_WM_CM_S0, which the
+# program looks at when the lock window shows, a start-up later.
+e2e_wait_for 10 "the compositor" xdotool search --name "^xcompmgr$" || e2e_fail "xcompmgr did not start"
+# tint2 starts anew with a window of its own when a compositor appears; the lock hides the
+# panel that is there when it locks, so it waits for that one.
+e2e_wait_for 10 "the panel's restart" grep -q "real transparency on" "$E2E_TMP/tint2.log" ||
+  e2e_fail "tint2 did not restart for the compositor"
+e2e_wait_for 10 "the panel" e2e_panel_shown || e2e_fail "no panel after its restart"
+
+dir=$(e2e_app_dir app)
+db="$dir/UsbConfig.mdb"
+e2e_db init "$db" >/dev/null
+e2e_db set "$db" IsStartLock 1 >/dev/null
+e2e_db add-usb "$db" 'USB\VID_1234&PID_5678\0001' >/dev/null
+e2e_start_varnok "$dir"
+pid=$E2E_PID
+e2e_wait_for 20 "the lock" e2e_locked "$pid" || e2e_fail "not locked; log: $(cat "$dir/varnok.log")"
+lock=$(e2e_lock_window "$pid")
+# 5/255 of the full 32-bit scale.
+opacity=$(xprop -id "$lock" _NET_WM_WINDOW_OPACITY | awk '{print $3}')
+[ "$opacity" = 84215045 ] || e2e_fail "opacity is '$opacity'"
+e2e_keep_shot "$(e2e_screenshot lock-compositor)"
+e2e_locked "$pid" || e2e_fail "the lock did not last"
+e2e_log "ok"

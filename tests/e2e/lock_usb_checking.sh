@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# With USB checking on and a device registered, the password cannot be reached from the lock
+# window: neither a double-click nor the logon key opens the logon dialog; only the
+# registered device can (the USB key tests). The screen stays locked.
+source "$(dirname "$0")/lib.sh"
+e2e_init
+e2e_start_desktop
+
+dir=$(e2e_app_dir app)
+db="$dir/UsbConfig.mdb"
+e2e_db init "$db" --password secret >/dev/null
+e2e_db set "$db" IsStartLock 1 >/dev/null
+e2e_db set "$db" IsValidateUsb 1 >/dev/null
+e2e_db add-usb "$db" 'USB\VID_1234&PID_5678\0001' >/dev/null
+e2e_start_varnok "$dir" VARNOK_TRACE=1
+pid=$E2E_PID
+e2e_wait_for 20 "the lock" e2e_locked "$pid" || e2e_fail "not locked; log: $(cat "$dir/varnok.log")"
+lock=$(e2e_lock_window "$pid")
+e2e_wait_for 5 "the lock window to have the focus" e2e_focused "$lock" || e2e_fail "lock not focused"
+
+e2e_double_click 300 200
+xdotool key F1
+# A window of another program that the guard closes shows that the program has handled the
+# clicks and the key, which came before it: had they opened the dialog, it would be up now.
+e2e_spawn xmessage -title e2e-intruder "an intruder"
+e2e_wait_for 5 "the guard to close the intruder" e2e_gone "$E2E_PID" || e2e_fail "intruder still open"
+! e2e_has_window "登陆验证" "$pid" || e2e_fail "the lock window opened the logon dialog"
+e2e_locked "$pid" || e2e_fail "no longer locked"
+e2e_keep_shot "$(e2e_screenshot lock-usb-checking)"
+e2e_log "ok"
