@@ -138,9 +138,27 @@ bool LockStacking::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
+void LockStacking::TrackFocus(const xcb_generic_event_t& event) {
+  const auto type = event.response_type & ~0x80;
+  if (type != XCB_FOCUS_IN && type != XCB_FOCUS_OUT) return;
+  const auto& focus = reinterpret_cast<const xcb_focus_in_event_t&>(event);
+  // Grab and ungrab only lend the keyboard to a grab window; Pointer and the root details
+  // say where keys go, not which window has the focus.
+  if (focus.mode == XCB_NOTIFY_MODE_GRAB || focus.mode == XCB_NOTIFY_MODE_UNGRAB) return;
+  if (focus.detail == XCB_NOTIFY_DETAIL_POINTER || focus.detail == XCB_NOTIFY_DETAIL_POINTER_ROOT ||
+      focus.detail == XCB_NOTIFY_DETAIL_NONE || focus.detail == XCB_NOTIFY_DETAIL_INFERIOR)
+    return;
+  if (type == XCB_FOCUS_IN && OwnUserWindow(focus.event))
+    ownFocus_ = focus.event;
+  else if (type == XCB_FOCUS_OUT && focus.event == ownFocus_)
+    ownFocus_ = XCB_NONE;
+}
+
 bool LockStacking::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-  if (!active_ || eventType != "xcb_generic_event_t") return false;
+  if (eventType != "xcb_generic_event_t") return false;
   auto* event = static_cast<xcb_generic_event_t*>(message);
+  TrackFocus(*event);
+  if (!active_) return false;
   switch (event->response_type & ~0x80) {
     case XCB_MAP_NOTIFY: {
       const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);

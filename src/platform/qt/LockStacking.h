@@ -33,6 +33,10 @@ class LockStacking : public QObject, public QAbstractNativeEventFilter {
   // Keeps the window above the others (HWND_TOPMOST), now if it is shown, else when it is.
   void SetTopmost(QWidget& w);
 
+  // The program's top-level window that holds the X input focus, as its focus events tell;
+  // XCB_NONE when another client's window, or none, has it.
+  xcb_window_t OwnFocus() const { return ownFocus_; }
+
   // The program's window that should have the focus: the newest one mapped while locked.
   xcb_window_t Top() const;
   // For a moment after a window went away while locked the focus is on its way back to Top().
@@ -52,7 +56,10 @@ class LockStacking : public QObject, public QAbstractNativeEventFilter {
   static void Focus(xcb_window_t window);
   static xcb_window_t InputFocus();
 
+  void TrackFocus(const xcb_generic_event_t& event);
+
   bool active_ = false;
+  xcb_window_t ownFocus_ = XCB_NONE;
   std::vector<xcb_window_t> mapped_;  // the program's windows mapped while locked, oldest first
   std::chrono::steady_clock::time_point reclaimUntil_;
   uint32_t rootMask_ = 0;  // Qt's own selection on the root, given back when unlocked

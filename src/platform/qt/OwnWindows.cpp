@@ -11,9 +11,9 @@ constexpr const char* kCover = "varnokCover";
 
 QWidget* Window(WindowHandle handle) {
   if (handle == 0) return nullptr;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (static_cast<WindowHandle>(w->internalWinId()) == handle) return w;
-  return nullptr;
+  // Qt's own map of native windows: the guard asks ten times a second.
+  QWidget* w = QWidget::find(static_cast<WId>(handle));
+  return w && w->isWindow() ? w : nullptr;
 }
 
 bool IsUserWindow(const QWidget& w) {

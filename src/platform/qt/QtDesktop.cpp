@@ -174,12 +174,11 @@ WindowHandle QtDesktop::GetForegroundWindow() {
   // A window that went away hands the foreground back to the program's newest window; the
   // window manager may not have caught up yet.
   if (stacking_.Reclaiming() && stacking_.Top() != XCB_NONE) return stacking_.Top();
-  xcb_connection_t* c = x11::Connection();
-  x11::Reply<xcb_get_input_focus_reply_t> focus(
-      xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   // The program's own windows first, message boxes included: they bypass the window
-  // manager while locked, so it does not name them active.
-  if (focus && own::Window(focus->focus)) return focus->focus;
+  // manager while locked, so it does not name them active. Known from focus events, so the
+  // guard's tick makes no round trip to the server while the lock has the focus.
+  if (stacking_.OwnFocus() != XCB_NONE && own::Window(stacking_.OwnFocus()))
+    return stacking_.OwnFocus();
   const auto active =
       x11::Property32(x11::Root(), x11::Atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
   return active.empty() ? 0 : active.front();

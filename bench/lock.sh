@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Speed and cost of the lock on a private X desktop (not a test: it prints figures).
+#   bench/lock.sh [RUNS]      (default 10; VARNOK_BIN_DIR: default build/bin)
+# - varnok, started locked: from the lock call (the taskbar lookup every lock starts with)
+#   to the keyboard and pointer grabbed, and to the screen covered (both grabs on the mapped
+#   lock window), from the program's own trace; from launch to the keyboard grab, seen from
+#   outside by the probe (bench/lock_probe) that also times the other lockers;
+# - Debian's i3lock and xsecurelock on the same display in the same rounds, launch to the
+#   keyboard grab; installed on demand, left out when they cannot be;
+# - the ratios; the CPU time all the program's threads use while it is locked for 10 s,
+#   with the guard running (the scheduler's count, /proc/PID/task/*/schedstat).
+# Goals: lock call to covered, median under 30 ms; CPU while locked under 0.5 % of a core.
+source "$(dirname "$0")/../tests/e2e/lib.sh"
+runs=${1:-10}
+e2e_init
+e2e_start_desktop
+
+probe="$E2E_TMP/grab_probe"
+c++ -std=c++20 -O2 -o "$probe" "$E2E_REPO/bench/lock_probe/grab_probe.cpp" \
+  $(pkg-config --cflags --libs xcb) || e2e_fail "cannot build the grab probe"
+
+lockers=(varnok)
+for other in i3lock xsecurelock; do
+  if ! command -v "$other" >/dev/null; then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    e2e_log "installing $other"
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+      "$other" >/dev/null 2>&1 || true
+  fi
+  if command -v "$other" >/dev/null; then lockers+=("$other"); else e2e_log "no $other: left out"; fi
+done
+
+dir=$(e2e_app_dir bench)
+e2e_db init "$dir/UsbConfig.mdb" >/dev/null
+e2e_db set "$dir/UsbConfig.mdb" IsStartLock 1 >/dev/null
+# A registered device: no message box at the start.
+e2e_db add-usb "$dir/UsbConfig.mdb" 'USB\VID_1234&PID_5678\0001' >/dev/null
+
+trace() { awk -v k="$1" '$1 " " $2 == k {print $3; exit}' "$dir/run.log"; }
+field() { awk -v k="$1" '$1 == k {print $2; exit}' "$2"; }
+covered() { grep -q '^lock covered' "$dir/run.log"; }
+declare -A launch_ms
+call_grab_us=() call_covered_us=()
+
+# One start of a locker under the probe; its process group is ended afterwards.
+run_once() {
+  local locker=$1 out="$E2E_TMP/probe.out" cmd
+  case $locker in
+    varnok) cmd=(env VARNOK_TRACE=1 VARNOK_READY_FILE="$dir/ready" "$dir/varnok") ;;
+    i3lock) cmd=(i3lock -n) ;;
+    *) cmd=("$locker") ;;
+  esac
+  rm -f "$dir/ready" "$out"
+  e2e_spawn "$probe" "${cmd[@]}" >"$out" 2>"$dir/run.log"
+  local probe_pid=$E2E_PID pid
+  e2e_wait_for 15 "$locker to grab the keyboard" grep -q '^grab_ms' "$out" ||
+    e2e_fail "$locker: $(cat "$dir/run.log")"
+  pid=$(field pid "$out")
+  E2E_PIDS+=("-$pid")
+  launch_ms[$locker]+="$(field grab_ms "$out") "
+  if [ "$locker" = varnok ]; then
+    e2e_wait_for 10 "the lock to cover the screen" covered || e2e_fail "varnok: $(cat "$dir/run.log")"
+    local start
+    start=$(trace "taskbar lookup")
+    call_grab_us+=("$((($(trace "grab held") - start) / 1000))")
+    call_covered_us+=("$((($(trace "lock covered") - start) / 1000))")
+  fi
+  # The probe is the locker's parent and ends when it does.
+  kill -- "-$pid" 2>/dev/null || true
+  wait "$probe_pid" || true
+  # A locker ended while locked gives the panel back through the X server (varnok: its
+  # save-set), a moment later.
+  e2e_wait_for 10 "the panel" e2e_panel_shown || e2e_fail "no panel after $locker"
+}
+
+for ((i = 0; i < runs; i++)); do
+  for locker in "${lockers[@]}"; do run_once "$locker"; done
+done
+
+# median of numbers, printed with the unit's scale: median SCALE NUMBERS...
+median() {
+  local scale=$1
+  shift
+  printf '%s\n' "$@" | sort -g | awk -v s="$scale" '{a[NR] = $1}
+    END {m = NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2; printf "%.2f", m / s}'
+}
+range() {
+  local scale=$1
+  shift
+  printf '%s\n' "$@" | sort -g | awk -v s="$scale" 'NR == 1 {lo = $1} {hi = $1} END {printf "%.2f-%.2f", lo / s, hi / s}'
+}
+echo "lock of varnok ($runs runs, from its trace; medians):"
+echo "  lock call to keyboard and pointer grabbed: $(median 1000 "${call_grab_us[@]}") ms"
+covered_median=$(median 1000 "${call_covered_us[@]}")
+echo "  lock call to screen covered and grabbed:   $covered_median ms (range $(range 1000 "${call_covered_us[@]}") ms)"
+echo "launch to keyboard grab, seen by the probe ($runs runs each; medians):"
+declare -A launch_median
+for locker in "${lockers[@]}"; do
+  read -ra values <<<"${launch_ms[$locker]}"
+  launch_median[$locker]=$(median 1 "${values[@]}")
+  printf '  %-12s %8s ms\n' "$locker" "${launch_median[$locker]}"
+done
+for locker in "${lockers[@]:1}"; do
+  echo "  ratio varnok / $locker, launch to grab: $(awk -v a="${launch_median[varnok]}" \
+    -v b="${launch_median[$locker]}" 'BEGIN {printf "%.2f", a / b}')"
+  echo "  ratio varnok lock call to covered / $locker launch to grab: $(awk -v a="$covered_median" \
+    -v b="${launch_median[$locker]}" 'BEGIN {printf "%.2f", a / b}')"
+done
+
+# CPU while locked: user and system ticks of the process over 10 s of being locked.
+rm -f "$dir/ready"
+e2e_spawn env VARNOK_TRACE=1 VARNOK_READY_FILE="$dir/ready" "$dir/varnok" 2>"$dir/run.log"
+pid=$E2E_PID
+e2e_wait_for 10 "the lock to cover the screen" covered || e2e_fail "varnok did not lock"
+e2e_wait_for 10 "the start to finish" e2e_ready "$dir"
+# Time on a CPU of all the program's threads, in ns, as the scheduler counts it.
+cpu_ns() { cat /proc/"$pid"/task/*/schedstat | awk '{t += $1} END {printf "%d", t}'; }
+c0=$(cpu_ns) s0=$EPOCHREALTIME
+# The measured period itself: nothing to wait for.
+sleep 10
+c1=$(cpu_ns) s1=$EPOCHREALTIME
+cpu=$(awk -v c="$((c1 - c0))" -v a="$s0" -v b="$s1" 'BEGIN {printf "%.3f", 100 * c / 1e9 / (b - a)}')
+echo "CPU while locked, 10 s with the guard running: $cpu % of a core"
+echo "goals: lock call to covered < 30 ms: $(awk -v m="$covered_median" 'BEGIN {print (m < 30 ? "met" : "MISSED")}');" \
+  "CPU while locked < 0.5 %: $(awk -v c="$cpu" 'BEGIN {print (c < 0.5 ? "met" : "MISSED")}')"
