@@ -176,9 +176,12 @@ bool LockStacking::nativeEventFilter(const QByteArray& eventType, void* message,
     }
     case XCB_FOCUS_OUT: {
       // The window manager's choice of focus may land after ours: look again once this
-      // event is handled, and take the focus back while the moment lasts.
+      // event is handled, and take the focus back while the moment lasts. While the keyboard
+      // is grabbed, real focus changes come in mode WhileGrabbed.
       const auto* out = reinterpret_cast<xcb_focus_out_event_t*>(event);
-      if (Reclaiming() && out->mode == XCB_NOTIFY_MODE_NORMAL && OwnUserWindow(out->event))
+      const bool real =
+          out->mode == XCB_NOTIFY_MODE_NORMAL || out->mode == XCB_NOTIFY_MODE_WHILE_GRABBED;
+      if (Reclaiming() && real && OwnUserWindow(out->event))
         QTimer::singleShot(0, this, [this] {
           if (Reclaiming()) FocusTopUnlessOwn();
         });

@@ -24,6 +24,7 @@ namespace varnok::platform {
 namespace {
 
 constexpr const char* kExStyle = "varnokExStyle";
+constexpr auto kForeignSettles = std::chrono::milliseconds(50);
 
 QMessageBox::Icon IconOf(int style) {
   switch (style & 0x70) {
@@ -181,7 +182,14 @@ WindowHandle QtDesktop::GetForegroundWindow() {
     return stacking_.OwnFocus();
   const auto active =
       x11::Property32(x11::Root(), x11::Atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
-  return active.empty() ? 0 : active.front();
+  const WindowHandle foreign = active.empty() ? 0 : active.front();
+  // Another client's window counts once it has held the foreground for a moment. The window
+  // manager hands the focus on when a window goes, and the program takes it back as soon as
+  // it sees that window's unmap; a tick that comes between must not take the window that
+  // held the focus for an instant for one that came to the front.
+  const auto now = std::chrono::steady_clock::now();
+  if (foreign != foreign_.window) foreign_ = {foreign, now};
+  return foreign != 0 && now - foreign_.since >= kForeignSettles ? foreign : 0;
 }
 
 std::string QtDesktop::GetWindowText(WindowHandle window) {

@@ -3,6 +3,8 @@
 // requests), the lock window's style, and the low-level keyboard hook with its grabs.
 #pragma once
 
+#include <chrono>
+
 #include "platform/Desktop.h"
 #include "platform/EventLog.h"
 #include "platform/qt/DockWindows.h"
@@ -61,6 +63,11 @@ class QtDesktop : public Desktop {
   LockStacking stacking_;
   DockWindows docks_;
   bool onX11_ = false;
+  // Another client's window that has the foreground, and since when.
+  struct {
+    WindowHandle window = 0;
+    std::chrono::steady_clock::time_point since;
+  } foreign_;
 };
 
 }  // namespace varnok::platform
