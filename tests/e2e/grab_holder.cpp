@@ -27,9 +27,11 @@ int main() {
       xcb_grab_pointer(c, 0, root, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
                        XCB_CURRENT_TIME),
       nullptr));
-  if (!keyboard || keyboard->status != XCB_GRAB_STATUS_SUCCESS || !pointer ||
-      pointer->status != XCB_GRAB_STATUS_SUCCESS) {
-    std::fprintf(stderr, "grab-holder: cannot grab\n");
+  const bool gotKeyboard = keyboard && keyboard->status == XCB_GRAB_STATUS_SUCCESS;
+  const bool gotPointer = pointer && pointer->status == XCB_GRAB_STATUS_SUCCESS;
+  if (!gotKeyboard || !gotPointer) {
+    std::fprintf(stderr, "grab-holder: cannot grab%s%s\n", gotKeyboard ? "" : " the keyboard",
+                 gotPointer ? "" : " the pointer");
     return 1;
   }
   std::printf("held\n");

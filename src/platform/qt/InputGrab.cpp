@@ -50,6 +50,7 @@ void InputGrab::Start() {
   since_ = std::chrono::steady_clock::now();
   failureLogged_ = false;
   traced_ = false;
+  lastFailure_ = XCB_GRAB_STATUS_SUCCESS;
   Try();
 }
 
@@ -144,7 +145,9 @@ void InputGrab::Try() {
 }
 
 void InputGrab::Report(uint8_t status) {
-  trace::Line("grab failed %s", StatusText(status));
+  // Once per reason, not once per try.
+  if (status != lastFailure_) trace::Line("grab failed: %s", StatusText(status));
+  lastFailure_ = status;
   if (failureLogged_ || std::chrono::steady_clock::now() - since_ < kFastFor) return;
   failureLogged_ = true;
   log_.LogEvent(std::string("lock: keyboard or pointer not grabbed for 1 s (") +
@@ -165,6 +168,16 @@ bool InputGrab::nativeEventFilter(const QByteArray& eventType, void* message, qi
       // The lock window became viewable: move the grabs onto it at once.
       const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
       if (map->event == map->window && map->window == Target() && !Settled()) Try();
+      break;
+    }
+    case XCB_FOCUS_IN:
+    case XCB_FOCUS_OUT: {
+      // A keyboard grab of the program's own ended: a pop-up menu (a text box's) took the
+      // grabs over and let them go as it closed. Take them back at once.
+      const auto* focus = reinterpret_cast<xcb_focus_in_event_t*>(event);
+      if (focus->mode != XCB_NOTIFY_MODE_UNGRAB) break;
+      on_[kKeyboard] = on_[kPointer] = XCB_NONE;
+      Try();
       break;
     }
     case XCB_UNMAP_NOTIFY:

@@ -53,6 +53,7 @@ class InputGrab : public QAbstractNativeEventFilter {
   std::chrono::steady_clock::time_point since_;
   bool failureLogged_ = false;
   bool traced_ = false;
+  uint8_t lastFailure_ = XCB_GRAB_STATUS_SUCCESS;
 };
 
 }  // namespace varnok::platform
