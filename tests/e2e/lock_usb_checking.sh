@@ -20,11 +20,13 @@ e2e_wait_for 5 "the lock window to have the focus" e2e_focused "$lock" || e2e_fa
 
 e2e_double_click 300 200
 xdotool key F1
-# A window of another program that the guard closes shows that the program has handled the
-# clicks and the key, which came before it: had they opened the dialog, it would be up now.
-e2e_spawn xmessage -title e2e-intruder "an intruder"
-e2e_wait_for 5 "the guard to close the intruder" e2e_gone "$E2E_PID" || e2e_fail "intruder still open"
-! e2e_has_window "登陆验证" "$pid" || e2e_fail "the lock window opened the logon dialog"
+# Input the program ignores leaves nothing to wait for: give it two seconds in which a
+# dialog would have come. (A window spawned right after the input is no marker: the window
+# manager does not give a new window the focus so soon after the user typed, so the guard
+# would have nothing to close.)
+if e2e_wait_for 2 "a logon dialog, which must not come" e2e_has_window "登陆验证" "$pid"; then
+  e2e_fail "the lock window opened the logon dialog"
+fi
 e2e_locked "$pid" || e2e_fail "no longer locked"
 e2e_keep_shot "$(e2e_screenshot lock-usb-checking)"
 e2e_log "ok"
