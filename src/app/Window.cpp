@@ -6,7 +6,7 @@ namespace varnok::app {
 
 platform::Form& Window::Form() {
   if (!form_) {
-    form_ = platform_.forms.Load(Spec(), *this);
+    form_ = platform_.forms.Load(Layout(), *this);
     Form_Load();
   }
   return *form_;

@@ -30,7 +30,7 @@ class Window : public platform::FormEvents {
   [[noreturn]] void EndProgram();
 
  protected:
-  virtual platform::FormSpec Spec() const = 0;
+  virtual platform::FormLayout Layout() const = 0;
   virtual void Form_Load() {}
   virtual void Form_Unload(int& cancel) { (void)cancel; }
 

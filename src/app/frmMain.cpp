@@ -28,8 +28,8 @@ bool IsOn(const std::string& flag) {
 
 frmMain::frmMain(Program& program) : Window(program.Platform()), program_(program) {}
 
-platform::FormSpec frmMain::Spec() const {
-  return frmMainSpec();
+platform::FormLayout frmMain::Layout() const {
+  return frmMainLayout();
 }
 
 std::string frmMain::DatabasePath() const {

@@ -39,7 +39,7 @@ class frmMain : public Window {
   void UsbExit_OnObjectReady(const std::string& deviceId);
 
  protected:
-  platform::FormSpec Spec() const override;
+  platform::FormLayout Layout() const override;
   void Form_Load() override;
   void Form_Unload(int& cancel) override;
 
@@ -59,6 +59,6 @@ class frmMain : public Window {
 };
 
 // The window's controls and layout.
-platform::FormSpec frmMainSpec();
+platform::FormLayout frmMainLayout();
 
 }  // namespace varnok::app

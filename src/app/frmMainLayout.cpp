@@ -9,7 +9,7 @@ namespace varnok::app {
 namespace {
 
 using platform::ControlKind;
-using platform::ControlSpec;
+using platform::ControlLayout;
 
 const std::vector<std::string>& ModifierList() {
   static const std::vector<std::string> list{"Alt", "Ctrl", "Shift", "None"};
@@ -39,9 +39,9 @@ const std::vector<std::string>& LogonKeyList() {
   return list;
 }
 
-ControlSpec Control(ControlKind kind, std::string name, std::string text, int left, int top,
-                    int width, int height) {
-  ControlSpec c;
+ControlLayout Control(ControlKind kind, std::string name, std::string text, int left, int top,
+                      int width, int height) {
+  ControlLayout c;
   c.kind = kind;
   c.name = std::move(name);
   c.text = std::move(text);
@@ -52,17 +52,17 @@ ControlSpec Control(ControlKind kind, std::string name, std::string text, int le
   return c;
 }
 
-ControlSpec HotKeyBox(int index, std::string text, int left, int top, int width,
-                      const std::vector<std::string>& list) {
-  ControlSpec c =
+ControlLayout HotKeyBox(int index, std::string text, int left, int top, int width,
+                        const std::vector<std::string>& list) {
+  ControlLayout c =
       Control(ControlKind::ComboBox, "ComboKey", std::move(text), left, top, width, 300);
   c.index = index;
   c.list = list;
   return c;
 }
 
-ControlSpec PasswordBox(std::string name, int left, int top, int width) {
-  ControlSpec c = Control(ControlKind::TextBox, std::move(name), "", left, top, width, 270);
+ControlLayout PasswordBox(std::string name, int left, int top, int width) {
+  ControlLayout c = Control(ControlKind::TextBox, std::move(name), "", left, top, width, 270);
   c.password = true;
   c.maxLength = 20;
   return c;
@@ -70,8 +70,8 @@ ControlSpec PasswordBox(std::string name, int left, int top, int width) {
 
 }  // namespace
 
-platform::FormSpec frmMainSpec() {
-  platform::FormSpec f;
+platform::FormLayout frmMainLayout() {
+  platform::FormLayout f;
   f.name = "frmMain";
   f.caption = "Varnok V1.02";
   f.width = 4830;
@@ -94,10 +94,10 @@ platform::FormSpec frmMainSpec() {
   c.push_back(Control(ControlKind::CheckBox, "checkTray", "显示托盘", 240, 2520, 1100, 375));
   c.push_back(
       Control(ControlKind::CheckBox, "checkSystemRun", "是/否随系统启动", 2940, 2520, 1695, 375));
-  ControlSpec ok = Control(ControlKind::Button, "cmdOK", "确定(&O)", 2880, 2940, 855, 375);
+  ControlLayout ok = Control(ControlKind::Button, "cmdOK", "确定(&O)", 2880, 2940, 855, 375);
   ok.isDefault = true;
   c.push_back(ok);
-  ControlSpec exit = Control(ControlKind::Button, "cmdExit", "退出(&C)", 3720, 2940, 855, 375);
+  ControlLayout exit = Control(ControlKind::Button, "cmdExit", "退出(&C)", 3720, 2940, 855, 375);
   exit.isCancel = true;
   c.push_back(exit);
   c.push_back(

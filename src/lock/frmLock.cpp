@@ -15,8 +15,8 @@ constexpr const char* kLogonTitle = "登陆验证";
 frmLock::frmLock(app::Program& program)
     : Window(program.Platform()), program_(program), hook_(program.Platform().desktop) {}
 
-platform::FormSpec frmLock::Spec() const {
-  platform::FormSpec f;
+platform::FormLayout frmLock::Layout() const {
+  platform::FormLayout f;
   f.name = "frmLock";
   f.borderless = true;
   return f;

@@ -29,7 +29,7 @@ class frmLock : public app::Window {
   void Form_KeyDown(int keyCode, int shift) override;
 
  protected:
-  platform::FormSpec Spec() const override;
+  platform::FormLayout Layout() const override;
   void Form_Load() override;
   void Form_Unload(int& cancel) override;
 

@@ -15,16 +15,16 @@ constexpr const char* kWrongPassword = "密码错误！！";
 
 frmLogon::frmLogon(app::Program& program) : Window(program.Platform()), program_(program) {}
 
-platform::FormSpec frmLogon::Spec() const {
+platform::FormLayout frmLogon::Layout() const {
   using platform::ControlKind;
-  platform::FormSpec f;
+  platform::FormLayout f;
   f.name = "frmLogon";
   f.caption = "登陆验证";
   f.width = 4335;
   f.height = 2460;
   auto add = [&f](ControlKind kind, const char* name, const char* text, int l, int t, int w,
-                  int h) -> platform::ControlSpec& {
-    platform::ControlSpec c;
+                  int h) -> platform::ControlLayout& {
+    platform::ControlLayout c;
     c.kind = kind;
     c.name = name;
     c.text = text;

@@ -18,7 +18,7 @@ class frmLogon : public app::Window {
   void Control_Click(std::string_view control) override;
 
  protected:
-  platform::FormSpec Spec() const override;
+  platform::FormLayout Layout() const override;
   void Form_Load() override;
   void Form_Unload(int& cancel) override;
 

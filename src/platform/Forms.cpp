@@ -2,7 +2,7 @@
 
 namespace varnok::platform {
 
-std::string ControlSpec::Id() const {
+std::string ControlLayout::Id() const {
   return index < 0 ? name : name + "(" + std::to_string(index) + ")";
 }
 

@@ -16,7 +16,7 @@ using WindowHandle = std::uintptr_t;
 enum class ControlKind { Label, Button, CheckBox, TextBox, ComboBox, ListBox, PictureBox };
 
 // One control of a form. Positions and sizes are twips, as the layouts are given.
-struct ControlSpec {
+struct ControlLayout {
   std::string name;  // "checkUsb", or the array's name "ComboKey"
   int index = -1;    // index in a control array, -1 for a plain control
   ControlKind kind = ControlKind::Label;
@@ -32,13 +32,13 @@ struct ControlSpec {
   std::string Id() const;
 };
 
-struct FormSpec {
+struct FormLayout {
   std::string name;           // "frmMain"
   std::string caption;        // the window title
   bool borderless = false;    // no caption and no frame
   int width = 0, height = 0;  // client area, twips
   // Tab order is the order of this list; labels take no focus.
-  std::vector<ControlSpec> controls;
+  std::vector<ControlLayout> controls;
 };
 
 // Events of one form. Every handler has an empty default, as an event without code does.
@@ -89,7 +89,7 @@ class Forms {
   virtual ~Forms() = default;
   // Creates the window with its controls, hidden. Events go to `events`, which must
   // outlive the form.
-  virtual std::unique_ptr<Form> Load(const FormSpec& spec, FormEvents& events) = 0;
+  virtual std::unique_ptr<Form> Load(const FormLayout& layout, FormEvents& events) = 0;
   // Keeps every window of the program out of the taskbar and the task switcher.
   virtual void HideFromTaskList() = 0;
 };

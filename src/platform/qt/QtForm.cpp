@@ -154,24 +154,24 @@ void DeleteLater::operator()(QObject* object) const {
   object->deleteLater();
 }
 
-QtForm::QtForm(const FormSpec& spec, FormEvents& events)
-    : name_(spec.name), widget_(new FormWidget(events)) {
+QtForm::QtForm(const FormLayout& layout, FormEvents& events)
+    : name_(layout.name), widget_(new FormWidget(events)) {
   FormWidget& w = *widget_;
-  w.setObjectName(ToQ(spec.name));
-  w.setWindowTitle(ToQ(spec.caption));
-  if (spec.borderless) {
+  w.setObjectName(ToQ(layout.name));
+  w.setWindowTitle(ToQ(layout.caption));
+  if (layout.borderless) {
     // The lock window: above every other window and out of the window manager's hands,
     // set before the native window exists since override-redirect is read at creation.
     w.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
                      Qt::WindowStaysOnTopHint);
     own::MarkCover(w);
   }
-  w.resize(twips::ToPixelsX(spec.width), twips::ToPixelsY(spec.height));
+  w.resize(twips::ToPixelsX(layout.width), twips::ToPixelsY(layout.height));
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     w.move(screen->availableGeometry().center() - w.rect().center());
 
   QWidget* previous = nullptr;
-  for (const ControlSpec& c : spec.controls) {
+  for (const ControlLayout& c : layout.controls) {
     AddControl(c);
     QWidget* control = controls_.at(c.Id());
     if (control->focusPolicy() == Qt::NoFocus) continue;
@@ -186,7 +186,7 @@ QtForm::~QtForm() {
   widget_->Detach();
 }
 
-void QtForm::AddControl(const ControlSpec& c) {
+void QtForm::AddControl(const ControlLayout& c) {
   FormWidget& w = *widget_;
   const QString id = ToQ(c.Id());
   const QString text = ToQ(c.text);

@@ -24,7 +24,7 @@ struct DeleteLater {
 
 class QtForm : public Form {
  public:
-  QtForm(const FormSpec& spec, FormEvents& events);
+  QtForm(const FormLayout& layout, FormEvents& events);
   ~QtForm() override;
 
   const std::string& Name() const override { return name_; }
@@ -43,7 +43,7 @@ class QtForm : public Form {
 
  private:
   QWidget* Control(std::string_view id) const;
-  void AddControl(const ControlSpec& spec);
+  void AddControl(const ControlLayout& layout);
 
   std::string name_;
   std::unique_ptr<FormWidget, DeleteLater> widget_;
@@ -54,7 +54,7 @@ class QtForms : public Forms {
  public:
   QtForms();
   ~QtForms() override;
-  std::unique_ptr<Form> Load(const FormSpec& spec, FormEvents& events) override;
+  std::unique_ptr<Form> Load(const FormLayout& layout, FormEvents& events) override;
   void HideFromTaskList() override;
 
  private:

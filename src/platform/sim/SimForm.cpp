@@ -6,16 +6,17 @@
 
 namespace varnok::sim {
 
-SimForm::SimForm(SimInstance& instance, const platform::FormSpec& spec, platform::FormEvents& ev)
-    : events(ev), instance_(instance), name_(spec.name), handle_(instance.world.NewHandle()) {
-  for (const auto& c : spec.controls) {
+SimForm::SimForm(SimInstance& instance, const platform::FormLayout& layout,
+                 platform::FormEvents& ev)
+    : events(ev), instance_(instance), name_(layout.name), handle_(instance.world.NewHandle()) {
+  for (const auto& c : layout.controls) {
     controls_[c.Id()] = SimControl{c.kind, c.text, 0, c.list};
     if (c.isDefault) defaultButton = c.Id();
     if (c.isCancel) cancelButton = c.Id();
     if (c.kind != platform::ControlKind::Label) hasControls = true;
   }
   instance_.forms[name_] = this;
-  instance_.world.windows[handle_] = SimWindow{spec.caption, &instance_, this, nullptr};
+  instance_.world.windows[handle_] = SimWindow{layout.caption, &instance_, this, nullptr};
   instance_.Line("window " + name_ + " load");
 }
 

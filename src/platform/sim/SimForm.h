@@ -20,7 +20,7 @@ struct SimControl {
 
 class SimForm : public platform::Form {
  public:
-  SimForm(SimInstance& instance, const platform::FormSpec& spec, platform::FormEvents& events);
+  SimForm(SimInstance& instance, const platform::FormLayout& layout, platform::FormEvents& events);
   ~SimForm() override;
 
   const std::string& Name() const override { return name_; }

@@ -169,9 +169,9 @@ bool SimInstance::UnhookWindowsHookEx(platform::HookHandle hook) {
   return removed;
 }
 
-std::unique_ptr<platform::Form> SimInstance::Load(const platform::FormSpec& spec,
+std::unique_ptr<platform::Form> SimInstance::Load(const platform::FormLayout& layout,
                                                   platform::FormEvents& events) {
-  return std::make_unique<SimForm>(*this, spec, events);
+  return std::make_unique<SimForm>(*this, layout, events);
 }
 
 bool SimInstance::FileExists(std::string_view path) const {

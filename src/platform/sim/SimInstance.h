@@ -65,7 +65,7 @@ class SimInstance : public platform::Desktop,
   }
 
   // Forms
-  std::unique_ptr<platform::Form> Load(const platform::FormSpec& spec,
+  std::unique_ptr<platform::Form> Load(const platform::FormLayout& layout,
                                        platform::FormEvents& events) override;
   void HideFromTaskList() override { Line("tasklist hide"); }
 
