@@ -145,6 +145,8 @@ void frmMain::EndDamaged() {
   st.AdoRs.reset();
   if (st.AdoConn) st.AdoConn->Close();
   Unload();
+  // The start may already have locked: the desktop is given back before the end.
+  program_.ReleaseDesktopForExit();
   EndProgram();
 }
 
