@@ -11,6 +11,7 @@
 #   with the guard running (the scheduler's count, /proc/PID/task/*/schedstat).
 # Goals: lock call to covered, median under 30 ms; CPU while locked under 0.5 % of a core.
 source "$(dirname "$0")/../tests/e2e/lib.sh"
+source "$(dirname "$0")/stats.sh"
 runs=${1:-10}
 e2e_init
 e2e_start_desktop
@@ -78,27 +79,15 @@ for ((i = 0; i < runs; i++)); do
   for locker in "${lockers[@]}"; do run_once "$locker"; done
 done
 
-# median of numbers, printed with the unit's scale: median SCALE NUMBERS...
-median() {
-  local scale=$1
-  shift
-  printf '%s\n' "$@" | sort -g | awk -v s="$scale" '{a[NR] = $1}
-    END {m = NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2; printf "%.2f", m / s}'
-}
-range() {
-  local scale=$1
-  shift
-  printf '%s\n' "$@" | sort -g | awk -v s="$scale" 'NR == 1 {lo = $1} {hi = $1} END {printf "%.2f-%.2f", lo / s, hi / s}'
-}
 echo "lock of varnok ($runs runs, from its trace; medians):"
-echo "  lock call to keyboard and pointer grabbed: $(median 1000 "${call_grab_us[@]}") ms"
-covered_median=$(median 1000 "${call_covered_us[@]}")
-echo "  lock call to screen covered and grabbed:   $covered_median ms (range $(range 1000 "${call_covered_us[@]}") ms)"
+echo "  lock call to keyboard and pointer grabbed: $(bench_median 1000 "${call_grab_us[@]}") ms"
+covered_median=$(bench_median 1000 "${call_covered_us[@]}")
+echo "  lock call to screen covered and grabbed:   $covered_median ms (range $(bench_range 1000 "${call_covered_us[@]}") ms)"
 echo "launch to keyboard grab, seen by the probe ($runs runs each; medians):"
 declare -A launch_median
 for locker in "${lockers[@]}"; do
   read -ra values <<<"${launch_ms[$locker]}"
-  launch_median[$locker]=$(median 1 "${values[@]}")
+  launch_median[$locker]=$(bench_median 1 "${values[@]}")
   printf '  %-12s %8s ms\n' "$locker" "${launch_median[$locker]}"
 done
 for locker in "${lockers[@]:1}"; do
@@ -122,5 +111,5 @@ sleep 10
 c1=$(cpu_ns) s1=$EPOCHREALTIME
 cpu=$(awk -v c="$((c1 - c0))" -v a="$s0" -v b="$s1" 'BEGIN {printf "%.3f", 100 * c / 1e9 / (b - a)}')
 echo "CPU while locked, 10 s with the guard running: $cpu % of a core"
-echo "goals: lock call to covered < 30 ms: $(awk -v m="$covered_median" 'BEGIN {print (m < 30 ? "met" : "MISSED")}');" \
-  "CPU while locked < 0.5 %: $(awk -v c="$cpu" 'BEGIN {print (c < 0.5 ? "met" : "MISSED")}')"
+echo "goals: lock call to covered < 30 ms: $(bench_below "$covered_median" 30);" \
+  "CPU while locked < 0.5 %: $(bench_below "$cpu" 0.5)"

@@ -6,6 +6,7 @@
 #   bench/start.sh [RUNS]      (default 20; VARNOK_BIN_DIR: default build/bin)
 # Goals: median start under 150 ms, resident memory under 40 MB.
 source "$(dirname "$0")/../tests/e2e/lib.sh"
+source "$(dirname "$0")/stats.sh"
 runs=${1:-20}
 e2e_init
 e2e_start_desktop
@@ -35,20 +36,14 @@ for ((i = 0; i < runs; i++)); do
   fi
 done
 
-# Median, min, max of microsecond figures, printed in milliseconds.
-stats() {
-  printf '%s\n' "$@" | sort -n | awk '{a[NR] = $1}
-    END {m = NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2
-         printf "median %.1f ms  min %.1f ms  max %.1f ms", m / 1000, a[1] / 1000, a[NR] / 1000}'
-}
-echo "start, launch to ready ($runs runs): $(stats "${launch_ms[@]}")"
-echo "start, main() to ready ($runs runs): $(stats "${main_ms[@]}")"
+echo "start, launch to ready ($runs runs): $(bench_stats "${launch_ms[@]}")"
+echo "start, main() to ready ($runs runs): $(bench_stats "${main_ms[@]}")"
 
 # Idle for the measurement; nothing to wait for.
 sleep 2
 rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
 pss=$(awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup")
 echo "memory after 2 s idle: VmRSS $((rss / 1024)).$(((rss % 1024) * 10 / 1024)) MB  Pss $((pss / 1024)).$(((pss % 1024) * 10 / 1024)) MB"
-median=$(printf '%s\n' "${launch_ms[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}')
-echo "goals: median start < 150 ms: $([ "$median" -lt 150000 ] && echo met || echo MISSED);" \
+median=$(bench_median 1000 "${launch_ms[@]}")
+echo "goals: median start < 150 ms: $(bench_below "$median" 150);" \
   "VmRSS < 40 MB: $([ "$rss" -lt 40960 ] && echo met || echo MISSED)"

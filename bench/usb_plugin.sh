@@ -9,6 +9,7 @@
 # Goal: median plug-in under 20 ms. The original platform polled for devices once a second.
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 source "$(dirname "$0")/../tests/e2e/usb_lib.sh"
+source "$(dirname "$0")/stats.sh"
 runs=${1:-20}
 e2e_init
 e2e_start_desktop
@@ -60,16 +61,9 @@ for ((run = 0; run < runs; run++)); do
   e2e_wait_for 10 "the lock (run $run)" e2e_locked "$pid" || e2e_fail "no lock in run $run"
 done
 
-# Median, min, max of microsecond figures, printed in milliseconds.
-stats() {
-  printf '%s\n' "$@" | sort -n | awk '{a[NR] = $1}
-    END {m = NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2
-         printf "median %.1f ms  min %.1f ms  max %.1f ms", m / 1000, a[1] / 1000, a[NR] / 1000}'
-}
-median_us() { printf '%s\n' "$@" | sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
-echo "plug-in to logon dialog mapped ($runs runs): $(stats "${plugin_us[@]}")"
-echo "pull-out to lock window mapped ($runs runs): $(stats "${pullout_us[@]}")"
-median=$(median_us "${plugin_us[@]}")
+echo "plug-in to logon dialog mapped ($runs runs): $(bench_stats "${plugin_us[@]}")"
+echo "pull-out to lock window mapped ($runs runs): $(bench_stats "${pullout_us[@]}")"
+median=$(bench_median 1000 "${plugin_us[@]}")
 echo "the original, polling once a second, answered a plug-in within 1000 ms, 500 ms on average:" \
-  "$(awk -v m="$median" 'BEGIN {printf "%.0fx and %.0fx the median here", 1e6 / m, 5e5 / m}')"
-echo "goal: median plug-in < 20 ms: $([ "$median" -lt 20000 ] && echo met || echo MISSED)"
+  "$(awk -v m="$median" 'BEGIN {printf "%.0fx and %.0fx the median here", 1000 / m, 500 / m}')"
+echo "goal: median plug-in < 20 ms: $(bench_below "$median" 20)"
