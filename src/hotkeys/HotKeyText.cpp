@@ -1,7 +1,5 @@
 #include "hotkeys/HotKeyText.h"
 
-#include <vector>
-
 namespace varnok::hotkeys {
 
 namespace {
@@ -55,17 +53,19 @@ ComposedHotKey ComposeHotKey(const HotKeyBoxes& boxes) {
   return out;
 }
 
-void SplitHotKey(std::string_view text, HotKeyBoxes& boxes) {
+std::vector<std::string_view> SplitAtPlus(std::string_view text) {
   std::vector<std::string_view> pieces;
-  if (!text.empty()) {
-    size_t start = 0;
-    for (;;) {
-      const size_t plus = text.find('+', start);
-      pieces.push_back(text.substr(start, plus - start));
-      if (plus == std::string_view::npos) break;
-      start = plus + 1;
-    }
+  if (text.empty()) return pieces;
+  for (size_t start = 0;;) {
+    const size_t plus = text.find('+', start);
+    pieces.push_back(text.substr(start, plus - start));
+    if (plus == std::string_view::npos) return pieces;
+    start = plus + 1;
   }
+}
+
+void SplitHotKey(std::string_view text, HotKeyBoxes& boxes) {
+  const std::vector<std::string_view> pieces = SplitAtPlus(text);
   if (pieces.empty() || pieces.size() > 4) return;
   const size_t mods = pieces.size() - 1;
   for (size_t i = 0; i < 3; ++i) boxes[i] = i < mods ? std::string(pieces[i]) : "None";

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varnok::hotkeys {
 
@@ -28,6 +29,9 @@ struct ComposedHotKey {
 
 // Modifier boxes holding "None" contribute nothing; the base key is taken as it stands.
 ComposedHotKey ComposeHotKey(const HotKeyBoxes& boxes);
+
+// The pieces between the "+" of a key text; none for the empty text.
+std::vector<std::string_view> SplitAtPlus(std::string_view text);
 
 // Cuts the text at every "+" and fills the boxes by the number of pieces; with no piece
 // or five and more the boxes keep what they held.

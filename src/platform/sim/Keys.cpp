@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string>
 
+#include "hotkeys/HotKeyText.h"
+
 namespace varnok::sim {
 
 namespace {
@@ -47,14 +49,8 @@ std::optional<int> Key(std::string_view name) {
 
 std::optional<KeyCombo> ParseKeyCombo(std::string_view text) {
   KeyCombo combo;
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  for (;;) {
-    const size_t plus = text.find('+', start);
-    parts.push_back(text.substr(start, plus - start));
-    if (plus == std::string_view::npos) break;
-    start = plus + 1;
-  }
+  const std::vector<std::string_view> parts = hotkeys::SplitAtPlus(text);
+  if (parts.empty()) return std::nullopt;
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
     const auto m = Modifier(parts[i]);
     if (!m) return std::nullopt;
