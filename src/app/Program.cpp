@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/Window.h"
 #include "app/frmMain.h"
 #include "lock/frmLock.h"
 #include "lock/frmLogon.h"
@@ -13,6 +14,16 @@ Program::Program(platform::Platform platform, config::Secrets secrets)
       logon_(std::make_unique<lock::frmLogon>(*this)) {}
 
 Program::~Program() = default;
+
+void Program::EndWithDamagedDatabase(Window& caller) {
+  platform_.desktop.MessageBox(nullptr, "数据库被破坏！！请到网站重新下载！！", "提示",
+                               platform::MB_ICONERROR);
+  state_.AdoRs.reset();
+  if (state_.AdoConn) state_.AdoConn->Close();
+  caller.Unload();
+  ReleaseDesktopForExit();
+  caller.EndProgram();
+}
 
 void Program::ReleaseDesktopForExit() {
   if (state_.KeyHookHandle != 0) {

@@ -10,6 +10,7 @@
 namespace varnok::app {
 
 class frmMain;
+class Window;
 }  // namespace varnok::app
 namespace varnok::lock {
 class frmLock;
@@ -39,6 +40,10 @@ class Program {
   // Before the program ends from the logon dialog: the keyboard filter goes, and a lock
   // that is still up gives the desktop back, so no panel stays hidden after the end.
   void ReleaseDesktopForExit();
+
+  // The database cannot serve: says so, closes it, unloads `caller`, gives the desktop
+  // back and ends the program.
+  [[noreturn]] void EndWithDamagedDatabase(Window& caller);
 
  private:
   platform::Platform platform_;

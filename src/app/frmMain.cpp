@@ -12,7 +12,6 @@ namespace {
 constexpr const char* kNotice = "提示";
 constexpr const char* kNoDatabase = "没有发现数据库文件!!";
 constexpr const char* kConnectFailed = "连接数据库未成功！";
-constexpr const char* kDamaged = "数据库被破坏！！请到网站重新下载！！";
 constexpr const char* kNoDevice = "你还没有添加USB设备！这样验证USB设备功能将失效！！";
 constexpr const char* kNoUsbEvents = "无法监视USB设备！！程序不能运行！！";
 
@@ -140,14 +139,7 @@ void frmMain::CheckUsbList() {
 }
 
 void frmMain::EndDamaged() {
-  ProcessState& st = program_.State();
-  platform_.desktop.MessageBox(nullptr, kDamaged, kNotice, platform::MB_ICONERROR);
-  st.AdoRs.reset();
-  if (st.AdoConn) st.AdoConn->Close();
-  Unload();
-  // The start may already have locked: the desktop is given back before the end.
-  program_.ReleaseDesktopForExit();
-  EndProgram();
+  program_.EndWithDamagedDatabase(*this);
 }
 
 void frmMain::Form_Unload(int& cancel) {

@@ -9,7 +9,6 @@
 namespace varnok::lock {
 
 namespace {
-constexpr const char* kDamaged = "数据库被破坏！！请到网站重新下载！！";
 constexpr const char* kWrongPassword = "密码错误！！";
 }  // namespace
 
@@ -110,13 +109,7 @@ void frmLogon::Proceed() {
 }
 
 void frmLogon::EndDamaged() {
-  platform_.desktop.MessageBox(nullptr, kDamaged, "提示", platform::MB_ICONERROR);
-  app::ProcessState& st = program_.State();
-  st.AdoRs.reset();
-  if (st.AdoConn) st.AdoConn->Close();
-  Unload();
-  program_.ReleaseDesktopForExit();
-  EndProgram();
+  program_.EndWithDamagedDatabase(*this);
 }
 
 }  // namespace varnok::lock
