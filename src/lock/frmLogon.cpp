@@ -93,7 +93,7 @@ void frmLogon::Proceed() {
   }
   if (st.IsAddUsb) {
     Unload();
-    // The device list window joins here.
+    // The device list window is not built yet; the request is used up all the same.
     st.IsAddUsb = false;
     return;
   }
