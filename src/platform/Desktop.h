@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/Forms.h"
+#include "platform/Keys.h"
 
 namespace varnok::platform {
 
@@ -26,6 +27,7 @@ inline constexpr uint32_t WM_SYSKEYDOWN = 0x104;
 inline constexpr uint32_t WM_SYSKEYUP = 0x105;
 inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOW = 5;
+inline constexpr int GWL_WNDPROC = -4;
 inline constexpr int GWL_EXSTYLE = -20;
 inline constexpr intptr_t WS_EX_LAYERED = 0x80000;
 inline constexpr uint32_t LWA_ALPHA = 2;
@@ -50,6 +52,15 @@ using HookHandle = std::uintptr_t;
 using LowLevelKeyboardProc =
     std::function<intptr_t(int nCode, uintptr_t wParam, const KBDLLHOOKSTRUCT* lParam)>;
 
+// A window procedure: every message sent to a window of the program goes through the
+// procedure installed on it (GWL_WNDPROC), which may pass it on with CallWindowProc. A
+// form's own procedure turns WM_MOUSEMOVE into Form_MouseMove (x and y in twips), WM_CLOSE
+// into Form_CloseRequest, and ignores the rest.
+using WindowProc =
+    std::function<intptr_t(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)>;
+// The address of a window procedure, as GetWindowLong(GWL_WNDPROC) reports it; 0 for none.
+using WNDPROC = intptr_t;
+
 // A timer of a form. Ticks arrive on the user-interface thread while enabled.
 class Timer {
  public:
@@ -68,6 +79,10 @@ class Desktop {
                           int style) = 0;
   // Lets pending events run, then returns.
   virtual void DoEvents() = 0;
+  // Waits about `ms` milliseconds. The real desktop keeps painting and taking input
+  // meanwhile (handled at the next DoEvents or when the caller returns); the simulated one
+  // advances its clock and lets the script go on by one command.
+  virtual void Sleep(int ms) = 0;
 
   // The primary screen in twips, and the twips in one pixel.
   virtual int ScreenWidth() const = 0;
@@ -90,13 +105,35 @@ class Desktop {
   virtual void PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam,
                            intptr_t lParam) = 0;
 
-  // Styles and placement of the program's own windows.
+  // Styles, window procedures and placement of the program's own windows. GWL_WNDPROC
+  // reads and sets the window procedure by address; setting returns the one replaced.
   virtual intptr_t GetWindowLong(WindowHandle window, int index) = 0;
   virtual intptr_t SetWindowLong(WindowHandle window, int index, intptr_t value) = 0;
+  // The address of a procedure of the logic, valid for the life of the desktop, so it can
+  // be installed with SetWindowLong(GWL_WNDPROC).
+  virtual WNDPROC AddressOf(WindowProc proc) = 0;
+  // Runs the procedure at `proc` for the message; 0 when there is none at that address.
+  virtual intptr_t CallWindowProc(WNDPROC proc, WindowHandle window, uint32_t message,
+                                  uintptr_t wParam, intptr_t lParam) = 0;
   virtual void SetLayeredWindowAttributes(WindowHandle window, uint32_t colorKey, uint8_t alpha,
                                           uint32_t flags) = 0;
   virtual void SetWindowPos(WindowHandle window, intptr_t insertAfter, int x, int y, int cx, int cy,
                             uint32_t flags) = 0;
+
+  // A system-wide hot key of `window`: while registered, its key combination reaches no
+  // other program, and each press arrives at the window's procedure as WM_HOTKEY with
+  // wParam = id, also while the keyboard hook runs and the lock holds the keyboard.
+  // `modifiers` is a sum of MOD_ALT, MOD_CONTROL, MOD_SHIFT, MOD_WIN; `virtualKey` a
+  // virtual-key code (0 registers a combination no key can press). False when another
+  // program holds the combination, or the window already has a hot key with this id.
+  virtual bool RegisterHotKey(WindowHandle window, int id, uint32_t modifiers,
+                              uint32_t virtualKey) = 0;
+  // False when the window has no hot key with this id.
+  virtual bool UnregisterHotKey(WindowHandle window, int id) = 0;
+
+  // Opens the address in the desktop's handler for it (a web browser), never through a
+  // command line. False when no handler took it.
+  virtual bool OpenUrl(std::string_view url) = 0;
 
   // Bit 15 set: the key is down.
   virtual int16_t GetKeyState(int virtualKey) = 0;

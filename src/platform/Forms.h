@@ -12,6 +12,21 @@ namespace varnok::platform {
 
 // An opaque window handle: unique per window while it exists, 0 for none.
 using WindowHandle = std::uintptr_t;
+// An icon of the program; 0 for none.
+using IconHandle = std::uintptr_t;
+
+// Colours: 0x00BBGGRR.
+inline constexpr uint32_t RGB(uint8_t r, uint8_t g, uint8_t b) {
+  return uint32_t{r} | uint32_t{g} << 8 | uint32_t{b} << 16;
+}
+
+// Pictures the program draws itself, for picture boxes and windows' icons.
+enum class Picture { None, Logo };
+// Mouse pointers of a control.
+enum class MousePointer { Default, Hand };
+
+// PopupMenu's flag: the menu's right edge at the pointer.
+inline constexpr int vbPopupMenuRightAlign = 8;
 
 enum class ControlKind { Label, Button, CheckBox, TextBox, ComboBox, ListBox, PictureBox };
 
@@ -27,9 +42,25 @@ struct ControlLayout {
   int maxLength = 0;              // 0: no limit
   bool isDefault = false;         // pressed by Enter
   bool isCancel = false;          // pressed by Esc
+  Picture picture = Picture::None;                  // what a picture box shows
+  MousePointer mousePointer = MousePointer::Default;
+  uint32_t foreColor = RGB(0, 0, 0);                // text colour of a label
 
   // "checkUsb" or "ComboKey(3)": how the logic, the scripts and the transcripts name it.
   std::string Id() const;
+};
+
+// One item of a menu; the caption "-" is a separator, "&" marks the access key.
+struct MenuItemLayout {
+  std::string name;  // "showMain"
+  std::string caption;
+};
+
+// A menu of a form that only pops up (PopupMenu); forms show no menu bar.
+struct MenuLayout {
+  std::string name;  // "tray"
+  std::string caption;
+  std::vector<MenuItemLayout> items;
 };
 
 struct FormLayout {
@@ -39,6 +70,7 @@ struct FormLayout {
   int width = 0, height = 0;  // client area, twips
   // Tab order is the order of this list; labels take no focus.
   std::vector<ControlLayout> controls;
+  std::vector<MenuLayout> menus;
 };
 
 // Events of one form. Every handler has an empty default, as an event without code does.
@@ -54,8 +86,15 @@ class FormEvents {
   }
   virtual void Form_DblClick() {}
   virtual void Form_KeyDown(int keyCode, int shift) { (void)keyCode, (void)shift; }
-  // A button was pressed, or the user changed a check box.
+  // A button was pressed, the user changed a check box, or clicked a label or a picture.
   virtual void Control_Click(std::string_view control) { (void)control; }
+  // The pointer moved over a label or a picture box; x and y are twips in the control.
+  virtual void Control_MouseMove(std::string_view control, int button, int shift, double x,
+                                 double y) {
+    (void)control, (void)button, (void)shift, (void)x, (void)y;
+  }
+  // An item of a popped-up menu was chosen.
+  virtual void Menu_Click(std::string_view item) { (void)item; }
   // An entry was picked from a combo box's list.
   virtual void Control_Select(std::string_view control) { (void)control; }
   virtual void Control_LostFocus(std::string_view control) { (void)control; }
@@ -82,6 +121,26 @@ class Form {
   virtual int Value(std::string_view control) const = 0;
   virtual void SetValue(std::string_view control, int value) = 0;
   virtual void SetFocus(std::string_view control) = 0;
+
+  // Lines of a list box, from 0. ListIndex is the selected line, -1 for none; removing a
+  // line leaves no line selected.
+  virtual void AddItem(std::string_view control, std::string_view text) = 0;
+  virtual void RemoveItem(std::string_view control, int index) = 0;
+  virtual void Clear(std::string_view control) = 0;
+  virtual int ListCount(std::string_view control) const = 0;
+  virtual std::string List(std::string_view control, int index) const = 0;
+  virtual int ListIndex(std::string_view control) const = 0;
+
+  // The look of a label's text.
+  virtual void SetForeColor(std::string_view control, uint32_t color) = 0;
+  virtual void SetFontUnderline(std::string_view control, bool underline) = 0;
+
+  // Pops up a menu of the form's layout at the pointer and returns at once; a chosen item
+  // arrives as Menu_Click. `flags`: vbPopupMenuRightAlign puts its right edge at the pointer.
+  virtual void PopupMenu(std::string_view menu, int flags) = 0;
+
+  // The window's icon: the program's own, the same for every form.
+  virtual IconHandle Icon() const = 0;
 };
 
 class Forms {

@@ -5,6 +5,8 @@
 #include "platform/EventLog.h"
 #include "platform/Forms.h"
 #include "platform/Process.h"
+#include "platform/Registry.h"
+#include "platform/Tray.h"
 #include "platform/UsbEvents.h"
 
 namespace varnok::platform {
@@ -15,6 +17,8 @@ struct Platform {
   Process& process;
   UsbEvents& usb;
   EventLog& log;
+  Tray& tray;
+  Registry& registry;
 };
 
 }  // namespace varnok::platform
