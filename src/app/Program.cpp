@@ -2,8 +2,12 @@
 
 #include "app/Window.h"
 #include "app/frmMain.h"
+#include "hotkeys/HotKey.h"
 #include "lock/frmLock.h"
 #include "lock/frmLogon.h"
+#include "shell/Reg.h"
+#include "ui/frmAbout.h"
+#include "ui/frmAddUsb.h"
 
 namespace varnok::app {
 
@@ -11,7 +15,11 @@ Program::Program(platform::Platform platform, config::Secrets secrets)
     : platform_(platform),
       secrets_(std::move(secrets)),
       lock_(std::make_unique<lock::frmLock>(*this)),
-      logon_(std::make_unique<lock::frmLogon>(*this)) {}
+      logon_(std::make_unique<lock::frmLogon>(*this)),
+      addUsb_(std::make_unique<ui::frmAddUsb>(*this)),
+      about_(std::make_unique<ui::frmAbout>(*this)),
+      hotKey_(std::make_unique<hotkeys::HotKey>(*this)),
+      reg_(std::make_unique<shell::Reg>(platform_.registry)) {}
 
 Program::~Program() = default;
 

@@ -16,6 +16,16 @@ namespace varnok::lock {
 class frmLock;
 class frmLogon;
 }  // namespace varnok::lock
+namespace varnok::ui {
+class frmAddUsb;
+class frmAbout;
+}  // namespace varnok::ui
+namespace varnok::hotkeys {
+class HotKey;
+}
+namespace varnok::shell {
+class Reg;
+}
 namespace varnok::app {
 
 class Program {
@@ -36,6 +46,10 @@ class Program {
   bool Started() const { return main_ != nullptr; }
   lock::frmLock& Lock() { return *lock_; }
   lock::frmLogon& Logon() { return *logon_; }
+  ui::frmAddUsb& AddUsb() { return *addUsb_; }
+  ui::frmAbout& About() { return *about_; }
+  hotkeys::HotKey& HotKey() { return *hotKey_; }
+  shell::Reg& Reg() { return *reg_; }
 
   // Before the program ends from the logon dialog: the keyboard filter goes, and a lock
   // that is still up gives the desktop back, so no panel stays hidden after the end.
@@ -52,6 +66,10 @@ class Program {
   std::unique_ptr<frmMain> main_;
   std::unique_ptr<lock::frmLock> lock_;
   std::unique_ptr<lock::frmLogon> logon_;
+  std::unique_ptr<ui::frmAddUsb> addUsb_;
+  std::unique_ptr<ui::frmAbout> about_;
+  std::unique_ptr<hotkeys::HotKey> hotKey_;
+  std::unique_ptr<shell::Reg> reg_;
 };
 
 }  // namespace varnok::app

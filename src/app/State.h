@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "config/ADO.h"
+#include "platform/Tray.h"
 
 namespace varnok::app {
 
@@ -15,10 +16,13 @@ struct ProcessState {
   bool IsAddUsbOpen = false;         // the device list window is loaded
   bool IsAddUsb = false;             // the next successful logon opens the device list
   std::uintptr_t KeyHookHandle = 0;  // the keyboard hook while locked
-  std::uintptr_t OrigWndProc = 0;    // the settings window's procedure before the hot-key one
-  std::uintptr_t PrevWndProc = 0;    // what the replacement returned
+  intptr_t OrigWndProc = 0;          // the settings window's procedure before the hot-key one
+  intptr_t PrevWndProc = 0;          // what the replacement returned
   std::unique_ptr<ado::Connection> AdoConn;
   std::unique_ptr<ado::Recordset> AdoRs;
+  platform::NOTIFYICONDATA TrayData;  // the tray icon's record, as the last add filled it
+  platform::IconHandle TrayIcon = 0;  // the settings window's icon once shown in the tray
+  bool TrayResult = false;            // the last tray call's result; nothing reads it
 };
 
 }  // namespace varnok::app

@@ -2,8 +2,13 @@
 
 #include "app/Program.h"
 #include "config/ADO.h"
+#include "hotkeys/HotKey.h"
+#include "hotkeys/HotKeyEditor.h"
 #include "lock/frmLock.h"
 #include "lock/frmLogon.h"
+#include "shell/Reg.h"
+#include "shell/tray.h"
+#include "ui/frmAddUsb.h"
 
 namespace varnok::app {
 
@@ -15,15 +20,24 @@ constexpr const char* kConnectFailed = "连接数据库未成功！";
 constexpr const char* kNoDevice = "你还没有添加USB设备！这样验证USB设备功能将失效！！";
 constexpr const char* kNoUsbEvents = "无法监视USB设备！！程序不能运行！！";
 
-std::string ComboKey(int index) {
-  return "ComboKey(" + std::to_string(index) + ")";
-}
-
 bool IsOn(const std::string& flag) {
   return flag == "1";
 }
 
+// The index of "ComboKey(N)", or -1 for another control.
+int ComboKeyIndex(std::string_view control) {
+  constexpr std::string_view prefix = "ComboKey(";
+  if (!control.starts_with(prefix) || !control.ends_with(")")) return -1;
+  const std::string_view digits = control.substr(prefix.size(), control.size() - prefix.size() - 1);
+  if (digits.size() != 1 || digits[0] < '0' || digits[0] > '8') return -1;
+  return digits[0] - '0';
+}
+
 }  // namespace
+
+std::string ComboKey(int index) {
+  return "ComboKey(" + std::to_string(index) + ")";
+}
 
 frmMain::frmMain(Program& program) : Window(program.Platform()), program_(program) {}
 
@@ -36,6 +50,11 @@ std::string frmMain::DatabasePath() const {
   // The root folder already ends in a separator.
   if (dir.empty() || dir.back() != '/') dir += '/';
   return dir + "UsbConfig.mdb";
+}
+
+std::string frmMain::AutorunData() const {
+  // As the folder is reported: the root's own separator stays, so its data holds two.
+  return platform_.process.ExeDirectory() + "/" + platform_.process.ExeName();
 }
 
 void frmMain::Form_Load() {
@@ -100,7 +119,19 @@ void frmMain::Form_Load() {
 
     f.SetText(ComboKey(8), rs.Text("LogonHotKeyName"));
 
-    f.SetValue("checkTray", IsOn(rs.Text("IsShowTray")) ? 1 : 0);
+    if (IsOn(rs.Text("IsShowTray"))) {
+      f.SetValue("checkTray", 1);
+      shell::ShowTrayIcon(program_);
+    } else {
+      f.SetValue("checkTray", 0);
+    }
+
+    // Every start puts back an autorun value that is missing, whatever IsSystemRun says.
+    uint32_t type = platform::REG_SZ;
+    shell::Reg& reg = program_.Reg();
+    if (reg.GetKeyValue(platform::HKEY_LOCAL_MACHINE, platform::kRunKey, "Varnok", type).empty())
+      reg.SetKeyValue(platform::HKEY_LOCAL_MACHINE, platform::kRunKey, "Varnok", AutorunData(),
+                      platform::REG_SZ);
 
     f.SetValue("checkSystemRun", IsOn(rs.Text("IsSystemRun")) ? 1 : 0);
 
@@ -123,6 +154,13 @@ void frmMain::Form_Load() {
     EndDamaged();
   }
 
+  program_.HotKey().Register(hotkeys::kProgramHotKey, false);
+  program_.HotKey().Register(hotkeys::kLockHotKey, false);
+
+  platform::Desktop& d = platform_.desktop;
+  st.OrigWndProc = d.GetWindowLong(f.Handle(), platform::GWL_WNDPROC);
+  st.PrevWndProc = d.SetWindowLong(f.Handle(), platform::GWL_WNDPROC, program_.HotKey().Address());
+
   Hide();
 }
 
@@ -135,7 +173,13 @@ void frmMain::SplitIntoBoxes(const std::string& text, int firstBox) {
 }
 
 void frmMain::CheckUsbList() {
-  isCheckUsb = ado::UsbInfoIsEmpty(*program_.State().AdoConn);
+  try {
+    isCheckUsb = ado::UsbInfoIsEmpty(*program_.State().AdoConn);
+  } catch (const ado::Error& e) {
+    // A device list that can no longer be read is a damaged database.
+    platform_.log.LogEvent(std::string("device list not read: ") + e.what());
+    EndDamaged();
+  }
 }
 
 void frmMain::EndDamaged() {
@@ -171,8 +215,9 @@ bool frmMain::SubscribeUsb() {
 }
 
 void frmMain::UsbAdd_OnObjectReady(const std::string& deviceId) {
-  // The device list window, when open, takes every new device's ID here.
   const ProcessState& st = program_.State();
+  // The device list window, when open, takes every new device's ID, registered or not.
+  if (st.IsAddUsbOpen) program_.AddUsb().Form().AddItem("usbList", deviceId);
   if (isCheckUsb || !st.IsLocked || !st.AdoConn) return;
   try {
     // A recordset of its own: events run between rows, and one of them may need the
@@ -219,15 +264,31 @@ void frmMain::LockOnRegisteredDevice(const std::string& deviceId) {
 void frmMain::Form_MouseMove(int button, int shift, double x, double y) {
   (void)button, (void)shift, (void)y;
   const int code = static_cast<int>(x / platform_.desktop.TwipsPerPixelX());
-  if (code == 0x203) {  // left double-click: a request for the settings window
+  if (code == static_cast<int>(platform::WM_LBUTTONDBLCLK)) {
+    // A request for the settings window.
     ++isRunOnce;
     if (isRunOnce == 1) program_.Logon().Show();
+  } else if (code == static_cast<int>(platform::WM_RBUTTONDOWN)) {
+    // The tray menu is the lock window's.
+    program_.Lock().Form().PopupMenu("tray", platform::vbPopupMenuRightAlign);
   }
-  // 0x204 (right button down) pops up the tray menu, which the lock window hosts.
 }
 
 void frmMain::Control_Click(std::string_view control) {
-  if (control == "cmdExit") Hide();
+  if (control == "cmdOK")
+    cmdOK_Click();
+  else if (control == "cmdExit")
+    Hide();
+}
+
+void frmMain::Control_Select(std::string_view control) {
+  if (const int i = ComboKeyIndex(control); i >= 0)
+    hotkeys::CheckComboKey(platform_.desktop, Form(), i, hotkeys::Check::Selection);
+}
+
+void frmMain::Control_LostFocus(std::string_view control) {
+  if (const int i = ComboKeyIndex(control); i >= 0)
+    hotkeys::CheckComboKey(platform_.desktop, Form(), i, hotkeys::Check::FocusLoss);
 }
 
 }  // namespace varnok::app

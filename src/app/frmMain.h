@@ -7,11 +7,15 @@
 #include <string>
 
 #include "app/Window.h"
+#include "config/ADO.h"
 #include "hotkeys/HotKeyText.h"
 
 namespace varnok::app {
 
 class Program;
+
+// "ComboKey(3)": the id of one of the nine hot-key boxes.
+std::string ComboKey(int index);
 
 class frmMain : public Window {
  public:
@@ -30,6 +34,8 @@ class frmMain : public Window {
   bool ExitLock() const { return IsExitLock; }
 
   void Control_Click(std::string_view control) override;
+  void Control_Select(std::string_view control) override;
+  void Control_LostFocus(std::string_view control) override;
   // The tray icon's mouse events arrive here, their code in place of x (in twips).
   void Form_MouseMove(int button, int shift, double x, double y) override;
 
@@ -46,6 +52,13 @@ class frmMain : public Window {
  private:
   // Shows the damaged-database message, closes the database and ends the program.
   [[noreturn]] void EndDamaged();
+  // The OK button: checks the password, registers the hot keys again, writes every
+  // setting and applies them.
+  void cmdOK_Click();
+  // Writes the settings' nine fields into the Config row, in the file's order.
+  void WriteConfig(ado::Recordset& rs, const std::string& newPassword);
+  // The autorun value: the executable's folder, the separator and its name.
+  std::string AutorunData() const;
   // False when the source of USB events cannot be reached.
   bool SubscribeUsb();
   // Pulling out or a change of a registered device locks.

@@ -1,5 +1,7 @@
 #include "hotkeys/HotKeyText.h"
 
+#include "platform/Keys.h"
+
 namespace varnok::hotkeys {
 
 namespace {
@@ -18,26 +20,44 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 int32_t GetKeyCode(std::string_view name) {
+  using namespace platform;
   if (name == "Alt") return MOD_ALT;
   if (name == "Ctrl") return MOD_CONTROL;
   if (name == "Shift") return MOD_SHIFT;
   if (name.size() == 1) {
     const char c = Lower(name[0]);
-    if (c >= '0' && c <= '9') return c;
-    if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
+    if (c >= '0' && c <= '9') return VK_0 + (c - '0');
+    if (c >= 'a' && c <= 'z') return VK_A + (c - 'a');
     return 0;
   }
-  if (EqualsIgnoringCase(name, "Insert")) return 45;
-  if (EqualsIgnoringCase(name, "Delete")) return 46;
+  if (EqualsIgnoringCase(name, "Insert")) return VK_INSERT;
+  if (EqualsIgnoringCase(name, "Delete")) return VK_DELETE;
   if ((name.size() == 2 || name.size() == 3) && Lower(name[0]) == 'f') {
     int n = 0;
     for (char c : name.substr(1)) {
       if (c < '0' || c > '9') return 0;
       n = n * 10 + (c - '0');
     }
-    if (name[1] != '0' && n >= 1 && n <= 12) return 111 + n;  // VK_F1 is 112
+    if (name[1] != '0' && n >= 1 && n <= 12) return VK_F1 + (n - 1);
   }
   return 0;
+}
+
+bool IsModifierName(std::string_view text) {
+  return text == "Alt" || text == "Ctrl" || text == "Shift" || text == "None";
+}
+
+bool IsBaseKeyName(std::string_view text) {
+  // The modifier names are matched in their exact case only, so what is left is a key.
+  const auto code = static_cast<uint32_t>(GetKeyCode(text));
+  return code != 0 && code != platform::MOD_ALT && code != platform::MOD_CONTROL &&
+         code != platform::MOD_SHIFT;
+}
+
+bool IsLogonKeyName(std::string_view text) {
+  const int32_t code = GetKeyCode(text);
+  return code >= static_cast<int32_t>(platform::VK_F1) &&
+         code <= static_cast<int32_t>(platform::VK_F12);
 }
 
 ComposedHotKey ComposeHotKey(const HotKeyBoxes& boxes) {

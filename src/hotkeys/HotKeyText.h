@@ -9,14 +9,16 @@
 
 namespace varnok::hotkeys {
 
-// Modifier flags, the platform's MOD_ALT, MOD_CONTROL and MOD_SHIFT.
-inline constexpr int32_t MOD_ALT = 1;
-inline constexpr int32_t MOD_CONTROL = 2;
-inline constexpr int32_t MOD_SHIFT = 4;
-
 // A virtual-key code for a base-key name (letter case ignored), a modifier flag for
 // "Alt", "Ctrl" or "Shift" (exact case only), 0 for anything else.
 int32_t GetKeyCode(std::string_view name);
+
+// What the hot-key boxes accept: "Alt", "Ctrl", "Shift" or "None" exactly; a base key
+// ("F1".."F12", "A".."Z", "0".."9", "Insert", "Delete") in any letter case; "F1".."F12" in
+// any letter case for the logon key.
+bool IsModifierName(std::string_view text);
+bool IsBaseKeyName(std::string_view text);
+bool IsLogonKeyName(std::string_view text);
 
 // The texts of one hot key's three modifier boxes and its base-key box.
 using HotKeyBoxes = std::array<std::string, 4>;

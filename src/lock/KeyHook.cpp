@@ -14,7 +14,7 @@ intptr_t KeyHook::KeyHookProc(int nCode, uintptr_t wParam,
     const bool ctrl = (desktop_.GetKeyState(VK_CONTROL) & 0x8000) != 0;
     const bool blocked = (alt && (key == VK_TAB || key == VK_ESCAPE || key == VK_F4)) ||
                          (ctrl && key == VK_ESCAPE) || key == VK_LWIN || key == VK_RWIN ||
-                         key == VK_APPS || key == VK_SLEEP || key == 0xFF;
+                         key == VK_APPS || key == VK_SLEEP || key == VK_UNMAPPED;
     if (blocked) return 1;
   }
   return desktop_.CallNextHookEx(0, nCode, wParam, lParam);

@@ -5,17 +5,9 @@
 #include <cstdint>
 
 #include "platform/Desktop.h"
+#include "platform/Keys.h"
 
 namespace varnok::lock {
-
-inline constexpr uint32_t VK_TAB = 0x09;
-inline constexpr int VK_CONTROL = 0x11;
-inline constexpr uint32_t VK_ESCAPE = 0x1B;
-inline constexpr uint32_t VK_LWIN = 0x5B;
-inline constexpr uint32_t VK_RWIN = 0x5C;
-inline constexpr uint32_t VK_APPS = 0x5D;
-inline constexpr uint32_t VK_SLEEP = 0x5F;
-inline constexpr uint32_t VK_F4 = 0x73;
 
 class KeyHook {
  public:

@@ -5,6 +5,7 @@
 #include "config/ADO.h"
 #include "hotkeys/HotKeyText.h"
 #include "lock/frmLogon.h"
+#include "ui/frmAbout.h"
 
 namespace varnok::lock {
 
@@ -19,7 +20,44 @@ platform::FormLayout frmLock::Layout() const {
   platform::FormLayout f;
   f.name = "frmLock";
   f.borderless = true;
+  f.menus.push_back({"tray",
+                     "tray",
+                     {{"showMain", "显示主界面(&S)"},
+                      {"addUsb", "设置USB设备(&A)"},
+                      {"lockScreen", "锁定屏幕(&L)"},
+                      {"split1", "-"},
+                      {"exitApp", "退出程序(&C)"},
+                      {"aboutApp", "关于程序(&U)"}}});
   return f;
+}
+
+void frmLock::Menu_Click(std::string_view item) {
+  app::ProcessState& st = program_.State();
+  app::frmMain& main = program_.Main();
+  if (item == "showMain") {
+    ++main.isRunOnce;
+    if (main.isRunOnce == 1) program_.Logon().Show();
+  } else if (item == "addUsb") {
+    st.IsAddUsb = true;
+    program_.Logon().Show();
+  } else if (item == "lockScreen") {
+    main.Hide();
+    LockScreenFun();
+  } else if (item == "exitApp") {
+    program_.Logon().Show();
+    st.IsExitApp = true;
+    WaitForLogon();
+  } else if (item == "aboutApp") {
+    program_.About().Show();
+  }
+}
+
+void frmLock::WaitForLogon() {
+  platform::Desktop& d = platform_.desktop;
+  while (d.FindWindow({}, kLogonTitle) != 0) {
+    d.Sleep(200);
+    d.DoEvents();
+  }
 }
 
 void frmLock::Form_Load() {

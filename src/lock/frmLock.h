@@ -27,6 +27,8 @@ class frmLock : public app::Window {
 
   void Form_DblClick() override;
   void Form_KeyDown(int keyCode, int shift) override;
+  // The items of the tray menu, which this window hosts without being shown.
+  void Menu_Click(std::string_view item) override;
 
  protected:
   platform::FormLayout Layout() const override;
@@ -34,6 +36,10 @@ class frmLock : public app::Window {
   void Form_Unload(int& cancel) override;
 
  private:
+  // Waits while the logon dialog is open, letting events run: a right password ends the
+  // program from inside the wait.
+  void WaitForLogon();
+
   app::Program& program_;
   KeyHook hook_;
   std::unique_ptr<platform::Timer> checkTask_;

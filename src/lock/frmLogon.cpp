@@ -5,6 +5,8 @@
 #include "config/ADO.h"
 #include "config/Controls.h"
 #include "lock/frmLock.h"
+#include "shell/tray.h"
+#include "ui/frmAddUsb.h"
 
 namespace varnok::lock {
 
@@ -86,14 +88,18 @@ void frmLogon::Proceed() {
   app::frmMain& main = program_.Main();
   if (st.IsExitApp) {
     Unload();
+    st.AdoRs.reset();
     st.IsExitApp = true;
     program_.ReleaseDesktopForExit();
+    platform_.desktop.SetWindowLong(main.Form().Handle(), platform::GWL_WNDPROC, st.OrigWndProc);
+    shell::TrayDelete(program_);
     main.Unload();
     return;
   }
   if (st.IsAddUsb) {
     Unload();
-    // The device list window is not built yet; the request is used up all the same.
+    st.AdoRs.reset();
+    program_.AddUsb().Show();
     st.IsAddUsb = false;
     return;
   }

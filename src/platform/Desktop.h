@@ -56,8 +56,8 @@ using LowLevelKeyboardProc =
 // procedure installed on it (GWL_WNDPROC), which may pass it on with CallWindowProc. A
 // form's own procedure turns WM_MOUSEMOVE into Form_MouseMove (x and y in twips), WM_CLOSE
 // into Form_CloseRequest, and ignores the rest.
-using WindowProc =
-    std::function<intptr_t(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)>;
+using WindowProc = std::function<intptr_t(WindowHandle window, uint32_t message, uintptr_t wParam,
+                                          intptr_t lParam)>;
 // The address of a window procedure, as GetWindowLong(GWL_WNDPROC) reports it; 0 for none.
 using WNDPROC = intptr_t;
 

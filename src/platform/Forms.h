@@ -37,14 +37,14 @@ struct ControlLayout {
   ControlKind kind = ControlKind::Label;
   std::string text;  // caption, or the first text of a box
   int left = 0, top = 0, width = 0, height = 0;
-  std::vector<std::string> list;  // entries of a combo or list box
-  bool password = false;          // shows every character as "*"
-  int maxLength = 0;              // 0: no limit
-  bool isDefault = false;         // pressed by Enter
-  bool isCancel = false;          // pressed by Esc
-  Picture picture = Picture::None;                  // what a picture box shows
+  std::vector<std::string> list;    // entries of a combo or list box
+  bool password = false;            // shows every character as "*"
+  int maxLength = 0;                // 0: no limit
+  bool isDefault = false;           // pressed by Enter
+  bool isCancel = false;            // pressed by Esc
+  Picture picture = Picture::None;  // what a picture box shows
   MousePointer mousePointer = MousePointer::Default;
-  uint32_t foreColor = RGB(0, 0, 0);                // text colour of a label
+  uint32_t foreColor = RGB(0, 0, 0);  // text colour of a label
 
   // "checkUsb" or "ComboKey(3)": how the logic, the scripts and the transcripts name it.
   std::string Id() const;

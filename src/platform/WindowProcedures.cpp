@@ -9,8 +9,8 @@ void WindowProcedures::AddForm(WindowHandle window, FormEvents& events) {
       const int button = (wParam & MK_LBUTTON ? vbLeftButton : 0) |
                          (wParam & MK_RBUTTON ? vbRightButton : 0) |
                          (wParam & MK_MBUTTON ? vbMiddleButton : 0);
-      const int shift = (wParam & MK_SHIFT ? vbShiftMask : 0) |
-                        (wParam & MK_CONTROL ? vbCtrlMask : 0);
+      const int shift =
+          (wParam & MK_SHIFT ? vbShiftMask : 0) | (wParam & MK_CONTROL ? vbCtrlMask : 0);
       const auto x = static_cast<int16_t>(lParam & 0xFFFF);
       const auto y = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
       events.Form_MouseMove(button, shift, double(x) * desktop_.TwipsPerPixelX(),

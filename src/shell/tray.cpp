@@ -1,0 +1,53 @@
+#include "shell/tray.h"
+
+#include "app/Program.h"
+#include "app/frmMain.h"
+
+namespace varnok::shell {
+
+namespace {
+
+constexpr uint32_t kRecordSize = 88;
+constexpr size_t kTipBytes = 63;  // the record's 64 bytes hold the tip and its zero
+
+// At most `max` bytes, never ending inside a UTF-8 character.
+std::string_view CutUtf8(std::string_view text, size_t max) {
+  if (text.size() <= max) return text;
+  size_t end = max;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
+}  // namespace
+
+void TrayAdd(app::Program& program, platform::WindowHandle window, uint32_t id,
+             platform::IconHandle picture, std::string_view tip) {
+  app::ProcessState& st = program.State();
+  platform::NOTIFYICONDATA& data = st.TrayData;
+  data.cbSize = kRecordSize;
+  data.hWnd = window;
+  data.uID = id;
+  data.uFlags = platform::NIF_MESSAGE | platform::NIF_ICON | platform::NIF_TIP;
+  data.uCallbackMessage = platform::WM_MOUSEMOVE;
+  data.hIcon = picture;
+  data.szTip = std::string(CutUtf8(tip, kTipBytes));
+  st.TrayResult = program.Platform().tray.Shell_NotifyIcon(platform::NIM_ADD, data);
+}
+
+void TrayDelete(app::Program& program) {
+  app::ProcessState& st = program.State();
+  // No icon was shown in this run: there is nothing to name.
+  if (st.TrayIcon == 0) return;
+  st.TrayData.uID = static_cast<uint32_t>(st.TrayIcon);
+  st.TrayResult = program.Platform().tray.Shell_NotifyIcon(platform::NIM_DELETE, st.TrayData);
+}
+
+void ShowTrayIcon(app::Program& program) {
+  app::ProcessState& st = program.State();
+  platform::Form& main = program.Main().Form();
+  st.TrayIcon = main.Icon();
+  // The icon's handle names it too.
+  TrayAdd(program, main.Handle(), static_cast<uint32_t>(st.TrayIcon), st.TrayIcon, "Varnok");
+}
+
+}  // namespace varnok::shell

@@ -317,6 +317,24 @@ TEST_F(AdoTest, DeleteRemovesTheCurrentRowFromTheFile) {
   EXPECT_TRUE(UsbInfoIsEmpty(*conn));
 }
 
+TEST_F(AdoTest, MovingBackOntoADeletedRowSkipsIt) {
+  auto conn = Connect();
+  for (const char* id : {"A", "B", "C"}) AddDevice(*conn, id);
+  Recordset rs;
+  rs.Open(Source::Table("UsbInfo"), *conn);
+  rs.Delete();  // A
+  rs.MoveFirst();
+  EXPECT_EQ(rs.Text("UsbDeviceID"), "B");
+  rs.MoveNext();
+  rs.Delete();  // C, the last row
+  rs.MoveFirst();
+  EXPECT_EQ(rs.Text("UsbDeviceID"), "B");
+  rs.Delete();
+  rs.MoveFirst();
+  EXPECT_TRUE(rs.IsEOF()) << "every row deleted: MoveFirst finds none";
+  EXPECT_EQ(rs.RecordCount(), 0);
+}
+
 TEST_F(AdoTest, CreationRefusesExistingFilesUnlessReplacingAndLeavesNoDebris) {
   auto conn = Connect();
   AddDevice(*conn, "KEEP");

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "lock/KeyHook.h"
+#include "support/NullDesktop.h"
 
 using namespace varnok;
 using platform::KBDLLHOOKSTRUCT;
@@ -10,38 +11,17 @@ using platform::KBDLLHOOKSTRUCT;
 namespace {
 
 // A desktop with only the key state and the next hook: what the filter calls.
-class KeyStateDesktop : public platform::Desktop {
+class KeyStateDesktop : public testing::NullDesktop {
  public:
   bool ctrlDown = false;
   int nextHookCalls = 0;
   int16_t GetKeyState(int vk) override {
-    return vk == lock::VK_CONTROL && ctrlDown ? static_cast<int16_t>(0x8000) : 0;
+    return vk == int(platform::VK_CONTROL) && ctrlDown ? static_cast<int16_t>(0x8000) : 0;
   }
   intptr_t CallNextHookEx(platform::HookHandle, int, uintptr_t, const KBDLLHOOKSTRUCT*) override {
     ++nextHookCalls;
     return 0;
   }
-  void MessageBox(const platform::Form*, std::string_view, std::string_view, int) override {}
-  void DoEvents() override {}
-  int ScreenWidth() const override { return 0; }
-  int ScreenHeight() const override { return 0; }
-  int TwipsPerPixelX() const override { return 15; }
-  int TwipsPerPixelY() const override { return 15; }
-  std::unique_ptr<platform::Timer> CreateTimer(std::string_view, int,
-                                               std::function<void()>) override {
-    return nullptr;
-  }
-  platform::WindowHandle FindWindow(std::string_view, const char*) override { return 0; }
-  void ShowWindow(platform::WindowHandle, int) override {}
-  platform::WindowHandle GetForegroundWindow() override { return 0; }
-  std::string GetWindowText(platform::WindowHandle) override { return {}; }
-  void PostMessage(platform::WindowHandle, uint32_t, uintptr_t, intptr_t) override {}
-  intptr_t GetWindowLong(platform::WindowHandle, int) override { return 0; }
-  intptr_t SetWindowLong(platform::WindowHandle, int, intptr_t) override { return 0; }
-  void SetLayeredWindowAttributes(platform::WindowHandle, uint32_t, uint8_t, uint32_t) override {}
-  void SetWindowPos(platform::WindowHandle, intptr_t, int, int, int, int, uint32_t) override {}
-  platform::HookHandle SetWindowsHookEx(int, platform::LowLevelKeyboardProc) override { return 0; }
-  bool UnhookWindowsHookEx(platform::HookHandle) override { return false; }
 };
 
 constexpr uint32_t ALT = platform::LLKHF_ALTDOWN;

@@ -1,0 +1,138 @@
+// The settings window's OK button: the password check, the hot keys registered again, the
+// settings written to the Config row and applied at once.
+#include "app/Program.h"
+#include "app/frmMain.h"
+#include "config/Controls.h"
+#include "hotkeys/HotKey.h"
+#include "shell/Reg.h"
+#include "shell/tray.h"
+
+namespace varnok::app {
+
+namespace {
+
+constexpr const char* kNotice = "提示";
+constexpr const char* kWrongPassword = "密码不正确！！";
+constexpr const char* kNewPasswordsDiffer = "两次输入的新密码不一样！！";
+constexpr const char* kSaveFailed = "连接数据库未成功！";
+constexpr const char* kSaved = "设置成功！！";
+
+const char* Flag(int value) {
+  return value == 1 ? "1" : "0";
+}
+
+}  // namespace
+
+void frmMain::cmdOK_Click() {
+  ProcessState& st = program_.State();
+  platform::Form& f = Form();
+  platform::Desktop& d = platform_.desktop;
+  const std::string& key = program_.Secrets().cipherKey;
+
+  std::string stored;
+  try {
+    st.AdoRs = std::make_unique<ado::Recordset>();
+    st.AdoRs->Open(ado::Source::Table("Config"), *st.AdoConn);
+    if (st.AdoRs->IsBOF()) EndDamaged();
+    stored = controls::DecryptText(key, st.AdoRs->Text("PassWord"));
+  } catch (const ado::Error& e) {
+    platform_.log.LogEvent(std::string("settings not read: ") + e.what());
+    EndDamaged();
+  }
+  // Closed before any box: events that run inside it may need the shared recordset.
+  auto closeRecordset = [&st] {
+    if (st.AdoRs) st.AdoRs->Close();
+    st.AdoRs.reset();
+  };
+
+  if (stored != f.Text("textPwd")) {
+    closeRecordset();
+    d.MessageBox(&f, kWrongPassword, kNotice, platform::MB_ICONERROR);
+    f.SetText("textPwd", "");
+    f.SetFocus("textPwd");
+    return;
+  }
+  if (f.Text("textNewPwd") != f.Text("textTruePwd")) {
+    closeRecordset();
+    d.MessageBox(&f, kNewPasswordsDiffer, kNotice, platform::MB_ICONERROR);
+    f.SetText("textNewPwd", "");
+    f.SetText("textTruePwd", "");
+    f.SetFocus("textNewPwd");
+    return;
+  }
+  // Both new boxes empty: the stored password is written back as it is. It stays in this
+  // function rather than in a box on the screen.
+  std::string newPassword = f.Text("textNewPwd");
+  if (newPassword.empty()) newPassword = stored;
+  closeRecordset();
+
+  program_.HotKey().Register(hotkeys::kProgramHotKey, true);
+  program_.HotKey().Register(hotkeys::kLockHotKey, true);
+
+  IsExitLock = f.Value("checkExitLock") == 1;
+
+  try {
+    // A recordset of its own, opened again after the boxes above: their events may have
+    // used the shared one.
+    ado::Recordset rs;
+    rs.Open(ado::Source::Table("Config"), *st.AdoConn);
+    if (rs.IsBOF()) EndDamaged();
+    WriteConfig(rs, newPassword);
+    rs.Close();
+  } catch (const ado::Error& e) {
+    // Never a success message for settings that were not written.
+    platform_.log.LogEvent(std::string("settings not written: ") + e.what());
+    d.MessageBox(&f, kSaveFailed, kNotice, platform::MB_ICONERROR);
+    return;
+  }
+
+  if (f.Value("checkUsb") == 0) {
+    isCheckUsb = true;
+  } else {
+    isCheckUsb = false;
+    CheckUsbList();
+  }
+
+  if (f.Value("checkTray") == 1)
+    shell::ShowTrayIcon(program_);
+  else
+    shell::TrayDelete(program_);
+
+  shell::Reg& reg = program_.Reg();
+  if (f.Value("checkSystemRun") == 1) {
+    // The settings are saved either way; the log says why the program will not start
+    // with the system.
+    if (!reg.SetKeyValue(platform::HKEY_LOCAL_MACHINE, platform::kRunKey, "Varnok", AutorunData(),
+                         platform::REG_SZ))
+      platform_.log.LogEvent("autorun value not written: error " +
+                             std::to_string(reg.RegLastResult));
+  } else
+    reg.DeleteKeyValue(platform::HKEY_LOCAL_MACHINE, platform::kRunKey, "Varnok");
+
+  d.MessageBox(&f, kSaved, "成功", platform::MB_ICONINFORMATION);
+
+  // The window may have gone while the box was open (the program ending).
+  if (!Loaded()) return;
+  for (const char* box : {"textPwd", "textNewPwd", "textTruePwd"}) f.SetText(box, "");
+  Hide();
+}
+
+void frmMain::WriteConfig(ado::Recordset& rs, const std::string& newPassword) {
+  platform::Form& f = Form();
+  auto compose = [&f](int firstBox) {
+    hotkeys::HotKeyBoxes boxes;
+    for (int i = 0; i < 4; ++i) boxes[i] = f.Text(ComboKey(firstBox + i));
+    return hotkeys::ComposeHotKey(boxes).text;
+  };
+  rs.Update("PassWord", controls::EncryptText(program_.Secrets().cipherKey, newPassword));
+  rs.Update("IsValidateUsb", Flag(f.Value("checkUsb")));
+  rs.Update("LogonHotKeyName", f.Text(ComboKey(8)));
+  rs.Update("IsShowTray", Flag(f.Value("checkTray")));
+  rs.Update("MainHotKeyName", compose(0));
+  rs.Update("LockHotKeyName", compose(4));
+  rs.Update("IsSystemRun", Flag(f.Value("checkSystemRun")));
+  rs.Update("IsStartLock", Flag(f.Value("checkLock")));
+  rs.Update("IsExitLock", Flag(f.Value("checkExitLock")));
+}
+
+}  // namespace varnok::app

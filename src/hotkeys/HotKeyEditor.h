@@ -1,0 +1,16 @@
+// The checks on the settings window's nine hot-key boxes ComboKey(0) to ComboKey(8): when an
+// entry is picked from a box's list and when a box loses the focus. A rejected text becomes
+// "None" and, where the user is told, the focus goes back to the box.
+#pragma once
+
+#include "platform/Desktop.h"
+
+namespace varnok::hotkeys {
+
+enum class Check { Selection, FocusLoss };
+
+// Boxes 0 to 2 and 4 to 6 hold modifiers, 3 and 7 the keys of the two hot keys, 8 the logon
+// key. Messages are owned by `form`.
+void CheckComboKey(platform::Desktop& desktop, platform::Form& form, int index, Check check);
+
+}  // namespace varnok::hotkeys
