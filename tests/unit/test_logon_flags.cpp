@@ -40,8 +40,7 @@ std::string ProceedWith(const Flags& flags, bool* ended) {
   world.exeDir = dir.string();
   world.runModal = [](sim::SimBox& box) { box.closed = true; };  // every box is dismissed
   sim::SimInstance inst(world, "", false);
-  inst.program =
-      std::make_unique<app::Program>(platform::Platform{inst, inst, inst, inst, inst}, secrets);
+  inst.program = std::make_unique<app::Program>(inst.Services(), secrets);
   app::Program& p = *inst.program;
   p.Start();
   p.Lock().LockScreenFun();

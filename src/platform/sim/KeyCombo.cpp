@@ -1,15 +1,18 @@
-#include "platform/sim/Keys.h"
+#include "platform/sim/KeyCombo.h"
 
 #include <charconv>
 #include <string>
 
 #include "hotkeys/HotKeyText.h"
+#include "platform/Keys.h"
 
 namespace varnok::sim {
 
+using namespace platform;
+
 namespace {
 
-std::optional<int> Modifier(std::string_view name) {
+std::optional<uint32_t> Modifier(std::string_view name) {
   if (name == "Alt") return VK_MENU;
   if (name == "Ctrl") return VK_CONTROL;
   if (name == "Shift") return VK_SHIFT;
@@ -17,30 +20,35 @@ std::optional<int> Modifier(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<int> Key(std::string_view name) {
+// A whole decimal number, nothing before or after it.
+std::optional<int> Number(std::string_view text) {
+  int n = 0;
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec != std::errc() || p != text.data() + text.size()) return std::nullopt;
+  return n;
+}
+
+std::optional<uint32_t> Key(std::string_view name) {
   struct Named {
     const char* name;
-    int vk;
+    uint32_t vk;
   } static constexpr kNamed[] = {
-      {"Tab", 0x09},    {"Esc", 0x1B},  {"Enter", 0x0D}, {"Space", 0x20}, {"Insert", 0x2D},
-      {"Delete", 0x2E}, {"LWin", 0x5B}, {"RWin", 0x5C},  {"Apps", 0x5D},  {"Sleep", 0x5F},
-      {"Alt", 0x12},    {"Ctrl", 0x11}, {"Shift", 0x10},
+      {"Tab", VK_TAB},       {"Esc", VK_ESCAPE},    {"Enter", VK_RETURN}, {"Space", VK_SPACE},
+      {"Insert", VK_INSERT}, {"Delete", VK_DELETE}, {"LWin", VK_LWIN},    {"RWin", VK_RWIN},
+      {"Apps", VK_APPS},     {"Sleep", VK_SLEEP},   {"Alt", VK_MENU},     {"Ctrl", VK_CONTROL},
+      {"Shift", VK_SHIFT},
   };
   for (const auto& n : kNamed)
     if (name == n.name) return n.vk;
-  if (name.size() == 1 &&
-      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9')))
-    return name[0];
-  if (name.size() >= 2 && name[0] == 'F') {
-    int n = 0;
-    auto [p, ec] = std::from_chars(name.data() + 1, name.data() + name.size(), n);
-    if (ec == std::errc() && p == name.data() + name.size() && n >= 1 && n <= 12 && name[1] != '0')
-      return 0x6F + n;
+  if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return VK_A + (name[0] - 'A');
+  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return VK_0 + (name[0] - '0');
+  if (name.size() >= 2 && name[0] == 'F' && name[1] != '0') {
+    const auto n = Number(name.substr(1));
+    if (n && *n >= 1 && *n <= 12) return VK_F1 + (*n - 1);
   }
   if (name.starts_with("VK=")) {
-    int n = 0;
-    auto [p, ec] = std::from_chars(name.data() + 3, name.data() + name.size(), n);
-    if (ec == std::errc() && p == name.data() + name.size() && n > 0 && n < 256) return n;
+    const auto n = Number(name.substr(3));
+    if (n && *n > 0 && *n < 256) return static_cast<uint32_t>(*n);
   }
   return std::nullopt;
 }
@@ -62,14 +70,25 @@ std::optional<KeyCombo> ParseKeyCombo(std::string_view text) {
   return combo;
 }
 
-int ShiftMask(const std::vector<int>& held) {
+int ShiftMask(const std::vector<uint32_t>& held) {
   int mask = 0;
-  for (int vk : held) {
-    if (vk == VK_SHIFT) mask |= 1;
-    if (vk == VK_CONTROL) mask |= 2;
-    if (vk == VK_MENU) mask |= 4;
+  for (uint32_t vk : held) {
+    if (vk == VK_SHIFT) mask |= vbShiftMask;
+    if (vk == VK_CONTROL) mask |= vbCtrlMask;
+    if (vk == VK_MENU) mask |= vbAltMask;
   }
   return mask;
+}
+
+uint32_t HotKeyModifiers(const std::vector<uint32_t>& held) {
+  uint32_t flags = 0;
+  for (uint32_t vk : held) {
+    if (vk == VK_MENU) flags |= MOD_ALT;
+    if (vk == VK_CONTROL) flags |= MOD_CONTROL;
+    if (vk == VK_SHIFT) flags |= MOD_SHIFT;
+    if (vk == VK_LWIN) flags |= MOD_WIN;
+  }
+  return flags;
 }
 
 }  // namespace varnok::sim

@@ -16,6 +16,9 @@ struct SimControl {
   std::string text;
   int value = 0;
   std::vector<std::string> list;
+  int listIndex = -1;  // the selected line, -1 for none
+  uint32_t foreColor = 0;
+  bool underline = false;
 };
 
 class SimForm : public platform::Form {
@@ -34,9 +37,21 @@ class SimForm : public platform::Form {
   int Value(std::string_view control) const override;
   void SetValue(std::string_view control, int value) override;
   void SetFocus(std::string_view control) override;
+  void AddItem(std::string_view control, std::string_view text) override;
+  void RemoveItem(std::string_view control, int index) override;
+  void Clear(std::string_view control) override;
+  int ListCount(std::string_view control) const override;
+  std::string List(std::string_view control, int index) const override;
+  int ListIndex(std::string_view control) const override;
+  void SetForeColor(std::string_view control, uint32_t color) override;
+  void SetFontUnderline(std::string_view control, bool underline) override;
+  void PopupMenu(std::string_view menu, int flags) override;
+  platform::IconHandle Icon() const override;
 
-  // For the script: nullptr when the form has no such control.
+  SimInstance& Instance() const { return instance_; }
+  // For the script: nullptr when the form has no such control or menu.
   SimControl* Find(std::string_view control);
+  const platform::MenuLayout* FindMenu(std::string_view menu) const;
   platform::FormEvents& events;
   // Shown without a show line (placement calls that show the window).
   void MarkShown();
@@ -46,12 +61,18 @@ class SimForm : public platform::Form {
 
  private:
   SimControl& Get(std::string_view control) const;
+  // A look line for the control, after a change.
+  void Look(std::string_view control, const SimControl& c) const;
 
   SimInstance& instance_;
   std::string name_;
   platform::WindowHandle handle_;
   bool visible_ = false;
   mutable std::map<std::string, SimControl, std::less<>> controls_;
+  std::vector<platform::MenuLayout> menus_;
 };
+
+// "#RRGGBB" of a colour 0x00BBGGRR.
+std::string ColorText(uint32_t color);
 
 }  // namespace varnok::sim

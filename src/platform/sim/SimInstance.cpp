@@ -44,13 +44,16 @@ class SimUsbSubscription : public platform::UsbSubscription {
 }  // namespace
 
 SimInstance::SimInstance(SimWorld& w, std::string prefix, bool previousInstance)
-    : world(w), prefix_(std::move(prefix)), previousInstance_(previousInstance) {}
+    : world(w),
+      registry(w.registry, [this](std::string_view line) { Line(line); }),
+      prefix_(std::move(prefix)),
+      previousInstance_(previousInstance) {}
 
 SimInstance::~SimInstance() {
   // The program's windows go before the instance that records them.
   ended = true;
   program.reset();
-  std::erase_if(world.hooks, [this](const SimHook& h) { return h.owner == this; });
+  ReleaseAll();
 }
 
 void SimInstance::Line(std::string_view line) const {
@@ -67,111 +70,16 @@ SimForm* SimInstance::OwnForm(platform::WindowHandle window) const {
   return it != world.windows.end() && it->second.owner == this ? it->second.form : nullptr;
 }
 
-void SimInstance::MessageBox(const platform::Form* owner, std::string_view text,
-                             std::string_view caption, int style) {
-  Line("msgbox " + (owner ? owner->Name() : std::string("-")) + " " + std::to_string(style) + " " +
-       Quote(caption) + " " + Quote(text));
-  SimBox box{this, world.NewHandle()};
-  world.boxes.push_back(&box);
-  world.windows[box.handle] = SimWindow{std::string(caption), this, nullptr, &box};
-  world.Activate(box.handle);
-  struct Pop {
-    SimWorld& w;
-    SimBox* b;
-    ~Pop() {
-      std::erase(w.boxes, b);
-      w.windows.erase(b->handle);
-      w.Deactivate(b->handle);
-    }
-  } pop{world, &box};
-  world.runModal(box);
-}
-
-void SimInstance::DoEvents() {
-  world.DispatchPosted();
-}
-
-std::unique_ptr<platform::Timer> SimInstance::CreateTimer(std::string_view name, int intervalMs,
-                                                          std::function<void()> onTick) {
-  return std::make_unique<SimTimer>(world, *this, std::string(name), intervalMs, std::move(onTick));
-}
-
-platform::WindowHandle SimInstance::FindWindow(std::string_view className, const char* title) {
-  return className == "Shell_TrayWnd" && title == nullptr ? SimWorld::kTaskbar : 0;
-}
-
-void SimInstance::ShowWindow(platform::WindowHandle window, int command) {
-  const bool show = command != platform::SW_HIDE;
-  if (window == SimWorld::kTaskbar) {
-    Line(show ? "taskbar show" : "taskbar hide");
-  } else if (SimForm* f = OwnForm(window)) {
-    show ? f->Show() : f->Hide();
-  }
-}
-
-std::string SimInstance::GetWindowText(platform::WindowHandle window) {
-  auto it = world.windows.find(window);
-  return it == world.windows.end() ? std::string() : it->second.title;
-}
-
-void SimInstance::PostMessage(platform::WindowHandle window, uint32_t message, uintptr_t,
-                              intptr_t) {
-  if (message == platform::WM_CLOSE) Line("close " + Quote(GetWindowText(window)));
-  world.posted.emplace_back(window, message);
-}
-
-intptr_t SimInstance::GetWindowLong(platform::WindowHandle window, int index) {
-  if (index != platform::GWL_EXSTYLE) return 0;
-  auto it = exStyles_.find(window);
-  return it == exStyles_.end() ? 0 : it->second;
-}
-
-intptr_t SimInstance::SetWindowLong(platform::WindowHandle window, int index, intptr_t value) {
-  if (index != platform::GWL_EXSTYLE || !OwnForm(window)) return 0;
-  const intptr_t old = GetWindowLong(window, index);
-  exStyles_[window] = value;
-  return old;
-}
-
-void SimInstance::SetLayeredWindowAttributes(platform::WindowHandle window, uint32_t, uint8_t alpha,
-                                             uint32_t flags) {
-  SimForm* f = OwnForm(window);
-  if (!f || !(GetWindowLong(window, platform::GWL_EXSTYLE) & platform::WS_EX_LAYERED)) return;
-  if (flags & platform::LWA_ALPHA) Line("layered " + f->Name() + " " + std::to_string(alpha));
-}
-
-void SimInstance::SetWindowPos(platform::WindowHandle window, intptr_t insertAfter, int, int, int,
-                               int, uint32_t flags) {
-  SimForm* f = OwnForm(window);
-  if (!f) return;
-  if (insertAfter == platform::HWND_TOPMOST) Line("topmost " + f->Name());
-  if (flags & platform::SWP_SHOWWINDOW) f->MarkShown();
-}
-
-int16_t SimInstance::GetKeyState(int virtualKey) {
-  auto it = world.keyDown.find(virtualKey);
-  return it != world.keyDown.end() && it->second ? static_cast<int16_t>(0x8000) : 0;
-}
-
-platform::HookHandle SimInstance::SetWindowsHookEx(int idHook,
-                                                   platform::LowLevelKeyboardProc proc) {
-  if (idHook != platform::WH_KEYBOARD_LL) return 0;
-  const platform::HookHandle h = world.nextHook++;
-  world.hooks.push_back(SimHook{h, this, std::move(proc)});
-  Line("hook install");
-  return h;
-}
-
-bool SimInstance::UnhookWindowsHookEx(platform::HookHandle hook) {
-  const bool removed =
-      std::erase_if(world.hooks, [hook](const SimHook& h) { return h.handle == hook; }) > 0;
-  if (removed) Line("hook remove");
-  return removed;
-}
-
 std::unique_ptr<platform::Form> SimInstance::Load(const platform::FormLayout& layout,
                                                   platform::FormEvents& events) {
   return std::make_unique<SimForm>(*this, layout, events);
+}
+
+void SimInstance::WindowGone(platform::WindowHandle window) {
+  procedures.RemoveWindow(window);
+  std::erase_if(world.hotKeys, [window](const SimHotKey& k) { return k.window == window; });
+  std::erase_if(world.trayIcons, [window](const SimTrayIcon& i) { return i.window == window; });
+  if (world.popup && world.popup->form == window) world.popup.reset();
 }
 
 bool SimInstance::FileExists(std::string_view path) const {
@@ -179,12 +87,18 @@ bool SimInstance::FileExists(std::string_view path) const {
   return ::stat(std::string(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+void SimInstance::ReleaseAll() {
+  std::erase_if(world.hooks, [this](const SimHook& h) { return h.owner == this; });
+  std::erase_if(world.hotKeys, [this](const SimHotKey& k) { return k.owner == this; });
+  std::erase_if(world.trayIcons, [this](const SimTrayIcon& i) { return i.owner == this; });
+  std::erase_if(world.usbSinks, [this](const SimUsbSink& s) { return s.owner == this; });
+  if (world.popup && OwnForm(world.popup->form)) world.popup.reset();
+}
+
 void SimInstance::EndProgram() {
   Line("exit");
   ended = true;
-  // The process's hooks and subscriptions end with it.
-  std::erase_if(world.hooks, [this](const SimHook& h) { return h.owner == this; });
-  std::erase_if(world.usbSinks, [this](const SimUsbSink& s) { return s.owner == this; });
+  ReleaseAll();
   std::erase_if(world.zorder, [this](platform::WindowHandle h) {
     auto it = world.windows.find(h);
     return it != world.windows.end() && it->second.owner == this;
@@ -199,6 +113,37 @@ std::unique_ptr<platform::UsbSubscription> SimInstance::ExecNotificationQueryAsy
   world.usbSinks.push_back(SimUsbSink{id, this, kind, std::move(onObjectReady)});
   Line(std::string("usb subscribe ") + SinkName(kind));
   return std::make_unique<SimUsbSubscription>(*this, id, kind);
+}
+
+bool SimInstance::Shell_NotifyIcon(uint32_t message, const platform::NOTIFYICONDATA& data) {
+  auto icon = std::find_if(
+      world.trayIcons.begin(), world.trayIcons.end(),
+      [&data](const SimTrayIcon& i) { return i.window == data.hWnd && i.id == data.uID; });
+  const bool there = icon != world.trayIcons.end();
+  // The record's tip field holds 63 bytes and a zero.
+  const std::string tip =
+      data.uFlags & platform::NIF_TIP ? data.szTip.substr(0, 63) : std::string();
+  const uint32_t callback = data.uFlags & platform::NIF_MESSAGE ? data.uCallbackMessage : 0;
+  bool ok = false;
+  std::string line;
+  if (message == platform::NIM_ADD) {
+    ok = !there;
+    if (ok) world.trayIcons.push_back(SimTrayIcon{this, data.hWnd, data.uID, callback, tip});
+    line = "tray add " + Quote(tip);
+  } else if (message == platform::NIM_MODIFY) {
+    ok = there;
+    if (ok && data.uFlags & platform::NIF_TIP) icon->tip = tip;
+    if (ok && data.uFlags & platform::NIF_MESSAGE) icon->callbackMessage = callback;
+    line = "tray modify " + Quote(tip);
+  } else if (message == platform::NIM_DELETE) {
+    ok = there;
+    if (ok) world.trayIcons.erase(icon);
+    line = "tray delete";
+  } else {
+    return false;
+  }
+  Line(line + (ok ? "" : " fail"));
+  return ok;
 }
 
 }  // namespace varnok::sim

@@ -8,7 +8,11 @@
 
 #include "app/Program.h"
 #include "platform/EventLog.h"
+#include "platform/Platform.h"
+#include "platform/Tray.h"
 #include "platform/UsbEvents.h"
+#include "platform/WindowProcedures.h"
+#include "platform/sim/SimRegistry.h"
 #include "platform/sim/SimWorld.h"
 
 namespace varnok::sim {
@@ -19,7 +23,8 @@ class SimInstance : public platform::Desktop,
                     public platform::Forms,
                     public platform::Process,
                     public platform::UsbEvents,
-                    public platform::EventLog {
+                    public platform::EventLog,
+                    public platform::Tray {
  public:
   // `prefix` starts every transcript line of this instance ("" for the first).
   SimInstance(SimWorld& world, std::string prefix, bool previousInstance);
@@ -28,7 +33,13 @@ class SimInstance : public platform::Desktop,
   void Line(std::string_view line) const;
   SimWorld& world;
   bool ended = false;
+  // The procedures of this program's windows; messages to them go through Send.
+  platform::WindowProcedures procedures{*this};
+  SimRegistry registry;
   std::unique_ptr<app::Program> program;
+
+  // Every service of the simulated desktop, as the program is given them.
+  platform::Platform Services() { return {*this, *this, *this, *this, *this, *this, registry}; }
 
   // Loaded forms by name.
   std::map<std::string, SimForm*, std::less<>> forms;
@@ -38,6 +49,7 @@ class SimInstance : public platform::Desktop,
   void MessageBox(const platform::Form* owner, std::string_view text, std::string_view caption,
                   int style) override;
   void DoEvents() override;
+  void Sleep(int ms) override;
   int ScreenWidth() const override { return world.screenWidthPx * world.twipsPerPixel; }
   int ScreenHeight() const override { return world.screenHeightPx * world.twipsPerPixel; }
   int TwipsPerPixelX() const override { return world.twipsPerPixel; }
@@ -52,10 +64,17 @@ class SimInstance : public platform::Desktop,
                    intptr_t lParam) override;
   intptr_t GetWindowLong(platform::WindowHandle window, int index) override;
   intptr_t SetWindowLong(platform::WindowHandle window, int index, intptr_t value) override;
+  platform::WNDPROC AddressOf(platform::WindowProc proc) override;
+  intptr_t CallWindowProc(platform::WNDPROC proc, platform::WindowHandle window, uint32_t message,
+                          uintptr_t wParam, intptr_t lParam) override;
   void SetLayeredWindowAttributes(platform::WindowHandle window, uint32_t colorKey, uint8_t alpha,
                                   uint32_t flags) override;
   void SetWindowPos(platform::WindowHandle window, intptr_t insertAfter, int x, int y, int cx,
                     int cy, uint32_t flags) override;
+  bool RegisterHotKey(platform::WindowHandle window, int id, uint32_t modifiers,
+                      uint32_t virtualKey) override;
+  bool UnregisterHotKey(platform::WindowHandle window, int id) override;
+  bool OpenUrl(std::string_view url) override;
   int16_t GetKeyState(int virtualKey) override;
   platform::HookHandle SetWindowsHookEx(int idHook, platform::LowLevelKeyboardProc proc) override;
   bool UnhookWindowsHookEx(platform::HookHandle hook) override;
@@ -83,8 +102,16 @@ class SimInstance : public platform::Desktop,
   // EventLog
   void LogEvent(std::string_view text) override { Line("eventlog " + Quote(text)); }
 
+  // Tray
+  bool Shell_NotifyIcon(uint32_t message, const platform::NOTIFYICONDATA& data) override;
+
+  // What goes with the program's window: its procedure, hot keys and icons.
+  void WindowGone(platform::WindowHandle window);
+
  private:
   SimForm* OwnForm(platform::WindowHandle window) const;
+  // The process's hooks, hot keys, icons and subscriptions end with it.
+  void ReleaseAll();
 
   std::string prefix_;
   bool previousInstance_;

@@ -15,11 +15,12 @@ void SimWorld::Advance(int64_t ms) {
       if (t->Enabled() && !t->instance.ended && t->due <= end && (!next || t->due < next->due))
         next = t;
     if (!next) break;
-    now = next->due;
+    // A tick that sleeps moves the clock on by itself; time never runs backwards.
+    now = std::max(now, next->due);
     next->Fire();
     DispatchPosted();
   }
-  now = end;
+  now = std::max(now, end);
 }
 
 void SimWorld::Activate(platform::WindowHandle h) {
@@ -43,12 +44,19 @@ void SimWorld::DispatchPosted() {
       w.box->closed = true;
       Deactivate(h);
     } else if (w.form) {
-      if (!w.owner->ended) w.form->events.Form_CloseRequest();
+      // Through the window's procedure, so a procedure that replaced the form's sees it.
+      if (!w.owner->ended) w.owner->procedures.Send(h, platform::WM_CLOSE, 0, 0);
     } else {
       Deactivate(h);
       windows.erase(it);
     }
   }
+}
+
+const SimHotKey* SimWorld::FindHotKey(uint32_t modifiers, uint32_t virtualKey) const {
+  for (const auto& k : hotKeys)
+    if (k.modifiers == modifiers && k.virtualKey == virtualKey) return &k;
+  return nullptr;
 }
 
 void SimWorld::UsbEvent(platform::UsbEventKind kind, const std::string& deviceId) {

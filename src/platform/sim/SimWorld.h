@@ -1,6 +1,7 @@
 // The simulated desktop shared by every program instance: the clock, the timers, the
-// windows and who has the foreground, the keyboard, the USB bus, the stack of open
-// message boxes and the transcript.
+// windows and who has the foreground, the keyboard and the global hot keys, the taskbar
+// with its notification area, the open pop-up menu, the USB bus, the registry, the stack
+// of open message boxes and the transcript.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +9,15 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/Desktop.h"
 #include "platform/UsbEvents.h"
+#include "platform/sim/SimRegistry.h"
 #include "platform/sim/Transcript.h"
 
 namespace varnok::sim {
@@ -49,6 +53,30 @@ struct SimHook {
   platform::LowLevelKeyboardProc proc;
 };
 
+// A global hot key of a program's window.
+struct SimHotKey {
+  SimInstance* owner;
+  platform::WindowHandle window;
+  int id;
+  uint32_t modifiers;
+  uint32_t virtualKey;
+};
+
+// An icon in the notification area, named by its window and id.
+struct SimTrayIcon {
+  SimInstance* owner;
+  platform::WindowHandle window;
+  uint32_t id;
+  uint32_t callbackMessage;  // 0: the icon reports nothing
+  std::string tip;
+};
+
+// The pop-up menu that is open: a menu of a form's layout.
+struct SimPopup {
+  platform::WindowHandle form;
+  std::string menu;
+};
+
 struct SimUsbSink {
   uint64_t id;
   SimInstance* owner;
@@ -70,6 +98,8 @@ class SimWorld {
   std::vector<SimBox*> boxes;
   // Runs script commands until the box closes (or the script ends).
   std::function<void(SimBox&)> runModal;
+  // Runs the next script command while `waiting` sleeps (or ends the run with the script).
+  std::function<void(SimInstance& waiting)> runOne;
 
   std::vector<SimTimer*> timers;
   // Moves the clock forward, firing every timer that falls due on the way, in order.
@@ -82,6 +112,21 @@ class SimWorld {
   void Deactivate(platform::WindowHandle h);
   platform::WindowHandle Foreground() const { return zorder.empty() ? 0 : zorder.back(); }
   static constexpr platform::WindowHandle kTaskbar = 0x7A5B;
+  // The program hid the taskbar, and the notification area with it.
+  bool taskbarHidden = false;
+  // The icon of the program's windows.
+  static constexpr platform::IconHandle kProgramIcon = 0x7100;
+
+  // Global hot keys, and the combinations (modifiers, key) other programs hold.
+  std::vector<SimHotKey> hotKeys;
+  std::set<std::pair<uint32_t, uint32_t>> takenKeys;
+  const SimHotKey* FindHotKey(uint32_t modifiers, uint32_t virtualKey) const;
+
+  // Icons in the notification area, in the order they were added.
+  std::vector<SimTrayIcon> trayIcons;
+  std::optional<SimPopup> popup;
+
+  RegistryStore registry;
 
   // Messages posted to windows, delivered once the running handler has returned.
   std::deque<std::pair<platform::WindowHandle, uint32_t>> posted;
