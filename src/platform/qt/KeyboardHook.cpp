@@ -2,19 +2,21 @@
 
 #include <algorithm>
 
-#include "platform/qt/VirtualKeys.h"
 #include "platform/qt/X11.h"
 
 namespace varnok::platform {
 
 namespace {
-constexpr int kVkMenu = 0x12;             // either Alt key
 constexpr uint32_t kLlkhfUp = 0x80;       // the record's flag of a key release
 constexpr xcb_keycode_t kMinKeycode = 8;  // X key codes are the kernel's plus 8
+
+// Codes that keep a key state: a key without a code of its own has none.
+bool Tracked(uint32_t vk) {
+  return vk > 0 && vk < VK_UNMAPPED;
+}
 }  // namespace
 
-KeyboardHook::KeyboardHook() = default;
-KeyboardHook::~KeyboardHook() = default;
+KeyboardHook::KeyboardHook(KeySymbols& symbols) : symbols_(symbols) {}
 
 HookHandle KeyboardHook::Add(LowLevelKeyboardProc proc) {
   const HookHandle handle = next_++;
@@ -27,19 +29,9 @@ bool KeyboardHook::Remove(HookHandle hook) {
 }
 
 int16_t KeyboardHook::KeyState(int virtualKey) const {
-  const bool down = virtualKey > 0 && virtualKey < 256 && down_[virtualKey];
+  const bool down = virtualKey >= 0 && Tracked(static_cast<uint32_t>(virtualKey)) &&
+                    down_[static_cast<size_t>(virtualKey)];
   return down ? static_cast<int16_t>(0x8000) : 0;
-}
-
-int KeyboardHook::VirtualKey(xcb_keycode_t code) {
-  if (!symbols_) {
-    xcb_connection_t* c = x11::Connection();
-    if (!c) return 0;
-    symbols_.reset(xcb_key_symbols_alloc(c));
-    if (!symbols_) return 0;
-  }
-  // The unshifted symbol: Shift+Tab is still Tab, Alt+F4 still F4.
-  return VirtualKeyFromKeysym(xcb_key_symbols_get_keysym(symbols_.get(), code, 0));
 }
 
 void KeyboardHook::SeedKeyState() {
@@ -51,39 +43,20 @@ void KeyboardHook::SeedKeyState() {
   down_.fill(false);
   for (int code = kMinKeycode; code < 256; ++code) {
     if (!(keymap->keys[code / 8] & (1 << (code % 8)))) continue;
-    if (const int vk = VirtualKey(static_cast<xcb_keycode_t>(code)); vk > 0 && vk < 256)
+    if (const uint32_t vk = symbols_.VirtualKey(static_cast<xcb_keycode_t>(code)); Tracked(vk))
       down_[vk] = true;
   }
 }
 
-bool KeyboardHook::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-  if (eventType != "xcb_generic_event_t") return false;
-  auto* event = static_cast<xcb_generic_event_t*>(message);
-  switch (event->response_type & ~0x80) {
-    case XCB_KEY_PRESS:
-      return OnKey(*reinterpret_cast<xcb_key_press_event_t*>(event), true);
-    case XCB_KEY_RELEASE:
-      return OnKey(*reinterpret_cast<xcb_key_press_event_t*>(event), false);
-    case XCB_MAPPING_NOTIFY:
-      // The keyboard mapping changed: read it again on the next key.
-      if (symbols_)
-        xcb_refresh_keyboard_mapping(symbols_.get(),
-                                     reinterpret_cast<xcb_mapping_notify_event_t*>(event));
-      return false;
-    default:
-      return false;
-  }
-}
-
 bool KeyboardHook::OnKey(const xcb_key_press_event_t& event, bool press) {
-  const int vk = VirtualKey(event.detail);
+  const uint32_t vk = symbols_.VirtualKey(event.detail);
   bool swallowed = false;
   if (!hooks_.empty()) {
     KBDLLHOOKSTRUCT record;
-    record.vkCode = static_cast<uint32_t>(vk);
+    record.vkCode = vk;
     record.scanCode = event.detail >= kMinKeycode ? event.detail - kMinKeycode : 0;
     // The state is the one before this event, so an Alt press itself counts as well.
-    const bool alt = (event.state & XCB_MOD_MASK_1) || (press && vk == kVkMenu);
+    const bool alt = (event.state & XCB_MOD_MASK_1) || (press && vk == VK_MENU);
     const bool ctrl = (event.state & XCB_MOD_MASK_CONTROL) != 0;
     record.flags = (alt ? LLKHF_ALTDOWN : 0) | (press ? 0 : kLlkhfUp);
     record.time = event.time;
@@ -101,7 +74,7 @@ bool KeyboardHook::OnKey(const xcb_key_press_event_t& event, bool press) {
       }
     }
   }
-  if (vk > 0 && vk < 256) down_[vk] = press;
+  if (Tracked(vk)) down_[vk] = press;
   return swallowed;
 }
 

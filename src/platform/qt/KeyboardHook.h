@@ -1,26 +1,22 @@
 // The low-level keyboard hook on X11. Every key event the program receives passes the
-// installed hook procedures, newest first, before any widget sees it; one that a procedure
-// swallows reaches nobody. While the keyboard is grabbed that is every key of the desktop.
+// installed hook procedures, newest first, before any widget sees it (KeyRouter hands it
+// over); one that a procedure swallows reaches nobody. While the keyboard is grabbed that is
+// every key of the desktop.
 #pragma once
 
-#include <QAbstractNativeEventFilter>
-#include <QByteArray>
-
 #include <xcb/xcb.h>
-#include <xcb/xcb_keysyms.h>
 
 #include <array>
-#include <memory>
 #include <vector>
 
 #include "platform/Desktop.h"
+#include "platform/qt/KeySymbols.h"
 
 namespace varnok::platform {
 
-class KeyboardHook : public QAbstractNativeEventFilter {
+class KeyboardHook {
  public:
-  KeyboardHook();
-  ~KeyboardHook() override;
+  explicit KeyboardHook(KeySymbols& symbols);
   KeyboardHook(const KeyboardHook&) = delete;
   KeyboardHook& operator=(const KeyboardHook&) = delete;
 
@@ -34,25 +30,19 @@ class KeyboardHook : public QAbstractNativeEventFilter {
   // keyboard never reached the program.
   void SeedKeyState();
 
-  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+  // Runs the hook procedures for a key press or release; true when one swallows it.
+  bool OnKey(const xcb_key_press_event_t& event, bool press);
 
  private:
-  struct SymbolsDeleter {
-    void operator()(xcb_key_symbols_t* s) const { xcb_key_symbols_free(s); }
-  };
   struct Hook {
     HookHandle handle;
     LowLevelKeyboardProc proc;
   };
 
-  // True when a hook procedure swallows the event.
-  bool OnKey(const xcb_key_press_event_t& event, bool press);
-  int VirtualKey(xcb_keycode_t code);
-
+  KeySymbols& symbols_;
   std::vector<Hook> hooks_;
   HookHandle next_ = 1;
   std::array<bool, 256> down_{};
-  std::unique_ptr<xcb_key_symbols_t, SymbolsDeleter> symbols_;
 };
 
 }  // namespace varnok::platform

@@ -4,12 +4,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
 
 #include "platform/qt/LayeredWindow.h"
 #include "platform/qt/OwnWindows.h"
@@ -78,9 +83,10 @@ std::string TitleOf(xcb_window_t window) {
 
 }  // namespace
 
-QtDesktop::QtDesktop(EventLog& log) : grab_(log), onX11_(x11::Connection() != nullptr) {
+QtDesktop::QtDesktop(EventLog& log)
+    : hotKeys_(symbols_, procedures_, log), grab_(log), onX11_(x11::Connection() != nullptr) {
   if (!onX11_) return;
-  qApp->installNativeEventFilter(&hook_);
+  qApp->installNativeEventFilter(&router_);
   qApp->installNativeEventFilter(&grab_);
   qApp->installNativeEventFilter(&stacking_);
   qApp->installEventFilter(&stacking_);
@@ -91,7 +97,7 @@ QtDesktop::~QtDesktop() {
   qApp->removeEventFilter(&stacking_);
   qApp->removeNativeEventFilter(&stacking_);
   qApp->removeNativeEventFilter(&grab_);
-  qApp->removeNativeEventFilter(&hook_);
+  qApp->removeNativeEventFilter(&router_);
 }
 
 void QtDesktop::MessageBox(const Form* owner, std::string_view text, std::string_view caption,
@@ -116,6 +122,13 @@ void QtDesktop::MessageBox(const Form* owner, std::string_view text, std::string
 
 void QtDesktop::DoEvents() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void QtDesktop::Sleep(int ms) {
+  // Events keep running while it waits: the logon dialog stays usable in the exit wait.
+  QEventLoop loop;
+  QTimer::singleShot(std::max(ms, 0), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 int QtDesktop::ScreenWidth() const {
@@ -226,18 +239,29 @@ void QtDesktop::PostMessage(WindowHandle window, uint32_t message, uintptr_t, in
 }
 
 intptr_t QtDesktop::GetWindowLong(WindowHandle window, int index) {
+  if (index == GWL_WNDPROC) return procedures_.Get(window);
   const QWidget* w = own::Window(window);
   if (index != GWL_EXSTYLE || !w) return 0;
   return static_cast<intptr_t>(w->property(kExStyle).toLongLong());
 }
 
 intptr_t QtDesktop::SetWindowLong(WindowHandle window, int index, intptr_t value) {
+  if (index == GWL_WNDPROC) return procedures_.Set(window, value);
   QWidget* w = own::Window(window);
   if (index != GWL_EXSTYLE || !w) return 0;
   const intptr_t old = GetWindowLong(window, index);
   // Only WS_EX_LAYERED means anything here; the style is kept so it reads back as written.
   w->setProperty(kExStyle, static_cast<qlonglong>(value));
   return old;
+}
+
+WNDPROC QtDesktop::AddressOf(WindowProc proc) {
+  return procedures_.AddressOf(std::move(proc));
+}
+
+intptr_t QtDesktop::CallWindowProc(WNDPROC proc, WindowHandle window, uint32_t message,
+                                   uintptr_t wParam, intptr_t lParam) {
+  return procedures_.Call(proc, window, message, wParam, lParam);
 }
 
 void QtDesktop::SetLayeredWindowAttributes(WindowHandle window, uint32_t colorKey, uint8_t alpha,
@@ -261,6 +285,20 @@ void QtDesktop::SetWindowPos(WindowHandle window, intptr_t insertAfter, int x, i
     w->raise();
     w->activateWindow();
   }
+}
+
+bool QtDesktop::RegisterHotKey(WindowHandle window, int id, uint32_t modifiers,
+                               uint32_t virtualKey) {
+  return hotKeys_.Register(window, id, modifiers, virtualKey);
+}
+
+bool QtDesktop::UnregisterHotKey(WindowHandle window, int id) {
+  return hotKeys_.Unregister(window, id);
+}
+
+bool QtDesktop::OpenUrl(std::string_view url) {
+  // The desktop's handler for the scheme (xdg-open's choice), with no shell in between.
+  return QDesktopServices::openUrl(QUrl(ToQ(url), QUrl::StrictMode));
 }
 
 int16_t QtDesktop::GetKeyState(int virtualKey) {

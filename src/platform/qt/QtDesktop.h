@@ -1,14 +1,19 @@
 // The desktop through Qt and xcb: modal message boxes, the primary screen, timers, event
 // processing, windows of every program (the taskbar, the foreground window, titles, close
-// requests), the lock window's style, and the low-level keyboard hook with its grabs.
+// requests), the program's window procedures, the lock window's style, global hot keys,
+// and the low-level keyboard hook with its grabs.
 #pragma once
 
 #include <chrono>
 
 #include "platform/Desktop.h"
 #include "platform/EventLog.h"
+#include "platform/WindowProcedures.h"
 #include "platform/qt/DockWindows.h"
+#include "platform/qt/GlobalHotKeys.h"
 #include "platform/qt/InputGrab.h"
+#include "platform/qt/KeyRouter.h"
+#include "platform/qt/KeySymbols.h"
 #include "platform/qt/KeyboardHook.h"
 #include "platform/qt/LockStacking.h"
 
@@ -18,7 +23,8 @@ class QtDesktop : public Desktop {
  public:
   // VARNOK_TRACE=1: every message box is also written to stderr as a line
   // `msgbox OWNER STYLE "CAPTION" "TEXT"`, and the lock's steps as `taskbar lookup NS`,
-  // `grab held NS`, `lock covered NS` (wall-clock ns), for tests and benchmarks.
+  // `grab held NS`, `lock covered NS`, and each hot key press as `hotkey ID NS` (wall-clock
+  // ns), for tests and benchmarks.
   explicit QtDesktop(EventLog& log);
   ~QtDesktop() override;
   QtDesktop(const QtDesktop&) = delete;
@@ -27,6 +33,7 @@ class QtDesktop : public Desktop {
   void MessageBox(const Form* owner, std::string_view text, std::string_view caption,
                   int style) override;
   void DoEvents() override;
+  void Sleep(int ms) override;
   int ScreenWidth() const override;
   int ScreenHeight() const override;
   int TwipsPerPixelX() const override;
@@ -43,10 +50,18 @@ class QtDesktop : public Desktop {
 
   intptr_t GetWindowLong(WindowHandle window, int index) override;
   intptr_t SetWindowLong(WindowHandle window, int index, intptr_t value) override;
+  WNDPROC AddressOf(WindowProc proc) override;
+  intptr_t CallWindowProc(WNDPROC proc, WindowHandle window, uint32_t message, uintptr_t wParam,
+                          intptr_t lParam) override;
   void SetLayeredWindowAttributes(WindowHandle window, uint32_t colorKey, uint8_t alpha,
                                   uint32_t flags) override;
   void SetWindowPos(WindowHandle window, intptr_t insertAfter, int x, int y, int cx, int cy,
                     uint32_t flags) override;
+
+  bool RegisterHotKey(WindowHandle window, int id, uint32_t modifiers,
+                      uint32_t virtualKey) override;
+  bool UnregisterHotKey(WindowHandle window, int id) override;
+  bool OpenUrl(std::string_view url) override;
 
   int16_t GetKeyState(int virtualKey) override;
   HookHandle SetWindowsHookEx(int idHook, LowLevelKeyboardProc proc) override;
@@ -57,8 +72,16 @@ class QtDesktop : public Desktop {
   // The handle that stands for every dock window of the desktop: X window ids have 29 bits.
   static constexpr WindowHandle kTaskbar = ~WindowHandle{0};
 
+  // Every window of the program has its procedure here; the forms and the tray send
+  // through it too.
+  WindowProcedures& Procedures() { return procedures_; }
+
  private:
-  KeyboardHook hook_;
+  WindowProcedures procedures_{*this};
+  KeySymbols symbols_;
+  KeyboardHook hook_{symbols_};
+  GlobalHotKeys hotKeys_;
+  KeyRouter router_{symbols_, hook_, hotKeys_};
   InputGrab grab_;
   LockStacking stacking_;
   DockWindows docks_;

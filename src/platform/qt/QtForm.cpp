@@ -1,161 +1,42 @@
-#include <QApplication>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 
-#include <xcb/xcb_keysyms.h>
-
+#include "platform/qt/FormWidget.h"
+#include "platform/qt/HandCursor.h"
 #include "platform/qt/OwnWindows.h"
+#include "platform/qt/ProgramIcon.h"
 #include "platform/qt/QtForms.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/Twips.h"
-#include "platform/qt/VirtualKeys.h"
-#include "platform/qt/X11.h"
 
 namespace varnok::platform {
-
-namespace {
-
-int ShiftFlags(Qt::KeyboardModifiers m) {
-  return (m & Qt::ShiftModifier ? kShiftMask : 0) | (m & Qt::ControlModifier ? kCtrlMask : 0) |
-         (m & Qt::AltModifier ? kAltMask : 0);
-}
-
-int ButtonFlags(Qt::MouseButtons b) {
-  return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) |
-         (b & Qt::MiddleButton ? 4 : 0);
-}
-
-struct KeySymbolsDeleter {
-  void operator()(xcb_key_symbols_t* s) const { xcb_key_symbols_free(s); }
-};
-
-// The key's code as the logic knows it, from the unshifted keysym so that Shift+1 is
-// still '1'. Without X (offscreen) Qt's own key code stands in.
-int VirtualKey(const QKeyEvent& e) {
-  if (xcb_connection_t* c = x11::Connection(); c && e.nativeScanCode() != 0) {
-    // Allocated per key press: it then always follows the current keyboard mapping.
-    std::unique_ptr<xcb_key_symbols_t, KeySymbolsDeleter> syms(xcb_key_symbols_alloc(c));
-    if (syms) {
-      const auto code = static_cast<xcb_keycode_t>(e.nativeScanCode());
-      return VirtualKeyFromKeysym(xcb_key_symbols_get_keysym(syms.get(), code, 0));
-    }
-  }
-  const int k = e.key();
-  if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)) return k;
-  if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return 0x70 + (k - Qt::Key_F1);
-  if (k == Qt::Key_Escape) return 0x1b;
-  if (k == Qt::Key_Return || k == Qt::Key_Enter) return 0x0d;
-  return 0;
-}
-
-}  // namespace
-
-// The top-level window of a form: turns Qt's events into the form's events.
-class FormWidget : public QWidget {
- public:
-  explicit FormWidget(FormEvents& events) : events_(&events) {
-    setMouseTracking(true);  // moves without a button held are events too
-  }
-
-  // The form is gone for the logic: no more events reach it.
-  void Detach() { events_ = nullptr; }
-
-  // Runs a handler unless the form has been unloaded. The handler may unload it.
-  template <class F>
-  void Fire(F&& handler) {
-    if (events_) handler(*events_);
-  }
-
-  // Reports a control's focus loss once the focus change is complete, so a message box
-  // or a SetFocus from the handler does not run inside Qt's own focus switch.
-  void FireLostFocus(const QString& id) {
-    QMetaObject::invokeMethod(
-        this, [this, id] { Fire([&](FormEvents& e) { e.Control_LostFocus(id.toStdString()); }); },
-        Qt::QueuedConnection);
-  }
-
-  QPushButton* defaultButton = nullptr;  // pressed by Enter
-  QPushButton* cancelButton = nullptr;   // pressed by Esc
-
-  void setVisible(bool visible) override {
-    if (!visible && isVisible()) own::AnnounceHide(*this);
-    QWidget::setVisible(visible);
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::FocusOut) {
-      // Focus leaving with the window (a message box, another program) or into a combo
-      // box's open list is no focus loss of the control.
-      const auto reason = static_cast<QFocusEvent*>(event)->reason();
-      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-          !QApplication::activePopupWidget())
-        FireLostFocus(watched->objectName());
-    }
-    return QWidget::eventFilter(watched, event);
-  }
-
-  void closeEvent(QCloseEvent* event) override {
-    // The window never closes by itself: the logic decides, and drops the form if it goes.
-    event->ignore();
-    Fire([](FormEvents& e) { e.Form_CloseRequest(); });
-  }
-
-  void keyPressEvent(QKeyEvent* event) override {
-    const int key = event->key();
-    QPushButton* button = nullptr;
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier)
-      button = defaultButton;
-    else if (key == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
-      button = cancelButton;
-    if (button && button->isVisible() && button->isEnabled()) {
-      button->click();
-      return;
-    }
-    // As on a form without key preview: keys reach the form only when none of its
-    // controls has the focus.
-    if (QWidget* focus = focusWidget(); focus && focus != this) {
-      event->ignore();
-      return;
-    }
-    const int vk = VirtualKey(*event);
-    const int shift = ShiftFlags(event->modifiers());
-    Fire([&](FormEvents& e) { e.Form_KeyDown(vk, shift); });
-  }
-
-  void mouseMoveEvent(QMouseEvent* event) override {
-    const int button = ButtonFlags(event->buttons());
-    const int shift = ShiftFlags(event->modifiers());
-    // Whole twips per pixel, as the screen reports them, so x / TwipsPerPixelX is exact.
-    const double x = event->position().x() * twips::PerPixelX();
-    const double y = event->position().y() * twips::PerPixelY();
-    Fire([&](FormEvents& e) { e.Form_MouseMove(button, shift, x, y); });
-  }
-
-  void mouseDoubleClickEvent(QMouseEvent*) override {
-    Fire([](FormEvents& e) { e.Form_DblClick(); });
-  }
-
- private:
-  FormEvents* events_;
-};
 
 void DeleteLater::operator()(QObject* object) const {
   if (auto* w = qobject_cast<QWidget*>(object)) w->hide();
   object->deleteLater();
 }
 
-QtForm::QtForm(const FormLayout& layout, FormEvents& events)
-    : name_(layout.name), widget_(new FormWidget(events)) {
+namespace {
+
+QColor FromColorRef(uint32_t color) {
+  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                static_cast<int>((color >> 16) & 0xFF));
+}
+
+}  // namespace
+
+QtForm::QtForm(const FormLayout& layout, FormEvents& events, WindowProcedures& procedures)
+    : name_(layout.name), procedures_(procedures), widget_(new FormWidget(events, procedures)) {
   FormWidget& w = *widget_;
   w.setObjectName(ToQ(layout.name));
   w.setWindowTitle(ToQ(layout.caption));
@@ -178,11 +59,15 @@ QtForm::QtForm(const FormLayout& layout, FormEvents& events)
     if (previous) QWidget::setTabOrder(previous, control);
     previous = control;
   }
-  w.winId();  // the window exists from the load on, so it has a handle
+  for (const MenuLayout& m : layout.menus) AddMenu(m);
+  // The window exists from the load on, so it has a handle, and its procedure.
+  handle_ = static_cast<WindowHandle>(w.winId());
+  procedures_.AddForm(handle_, events);
 }
 
 QtForm::~QtForm() {
   // The logic may drop the form from inside one of its own event handlers.
+  procedures_.RemoveWindow(handle_);
   widget_->Detach();
 }
 
@@ -199,6 +84,12 @@ void QtForm::AddControl(const ControlLayout& c) {
       auto* label = new QLabel(&w);
       label->setTextFormat(Qt::PlainText);
       label->setText(text);
+      if (c.kind == ControlKind::Label) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, FromColorRef(c.foreColor));
+        label->setPalette(palette);
+      }
+      w.WatchPointer(*label);
       control = label;
       break;
     }
@@ -259,8 +150,33 @@ void QtForm::AddControl(const ControlLayout& c) {
   control->setObjectName(id);
   control->setGeometry(twips::ToPixelsX(c.left), twips::ToPixelsY(c.top), twips::ToPixelsX(c.width),
                        twips::ToPixelsY(c.height));
+  if (c.picture == Picture::Logo) {
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+      label->setAlignment(Qt::AlignCenter);
+      label->setPixmap(icons::LogoPixmap(label->size(), w.devicePixelRatioF()));
+    }
+  }
+  if (c.mousePointer == MousePointer::Hand) control->setCursor(HandCursor());
   if (control->focusPolicy() != Qt::NoFocus) control->installEventFilter(&w);
   controls_.emplace(c.Id(), control);
+}
+
+void QtForm::AddMenu(const MenuLayout& m) {
+  FormWidget& w = *widget_;
+  auto* menu = new QMenu(&w);
+  menu->setObjectName(ToQ(m.name));
+  menu->setTitle(ToQ(m.caption));
+  for (const MenuItemLayout& item : m.items) {
+    if (item.caption == "-") {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* action = menu->addAction(ToQ(item.caption));  // "&" marks the access key
+    QObject::connect(action, &QAction::triggered, &w, [&w, name = item.name] {
+      w.Fire([&](FormEvents& e) { e.Menu_Click(name); });
+    });
+  }
+  menus_.emplace(m.name, menu);
 }
 
 QWidget* QtForm::Widget() const {
@@ -276,7 +192,7 @@ QWidget* QtForm::Control(std::string_view id) const {
 }
 
 WindowHandle QtForm::Handle() const {
-  return static_cast<WindowHandle>(widget_->winId());
+  return handle_;
 }
 
 void QtForm::Show() {
@@ -342,6 +258,79 @@ void QtForm::SetValue(std::string_view id, int value) {
 
 void QtForm::SetFocus(std::string_view id) {
   if (QWidget* c = Control(id)) c->setFocus(Qt::OtherFocusReason);
+}
+
+QListWidget* QtForm::ListBox(std::string_view id) const {
+  return qobject_cast<QListWidget*>(Control(id));
+}
+
+void QtForm::AddItem(std::string_view id, std::string_view text) {
+  if (QListWidget* list = ListBox(id)) list->addItem(ToQ(text));
+}
+
+void QtForm::RemoveItem(std::string_view id, int index) {
+  QListWidget* list = ListBox(id);
+  if (!list || index < 0 || index >= list->count()) return;
+  delete list->takeItem(index);
+  // Qt would move the selection to a neighbour; the removed line takes it along.
+  list->clearSelection();
+  list->setCurrentRow(-1);
+}
+
+void QtForm::Clear(std::string_view id) {
+  if (QListWidget* list = ListBox(id)) list->clear();
+}
+
+int QtForm::ListCount(std::string_view id) const {
+  const QListWidget* list = ListBox(id);
+  return list ? list->count() : 0;
+}
+
+std::string QtForm::List(std::string_view id, int index) const {
+  const QListWidget* list = ListBox(id);
+  const QListWidgetItem* item = list ? list->item(index) : nullptr;
+  return item ? item->text().toStdString() : std::string();
+}
+
+int QtForm::ListIndex(std::string_view id) const {
+  const QListWidget* list = ListBox(id);
+  if (!list) return -1;
+  const QList<QListWidgetItem*> selected = list->selectedItems();
+  return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
+void QtForm::SetForeColor(std::string_view id, uint32_t color) {
+  QWidget* c = Control(id);
+  if (!c) return;
+  QPalette palette = c->palette();
+  palette.setColor(QPalette::WindowText, FromColorRef(color));
+  c->setPalette(palette);
+}
+
+void QtForm::SetFontUnderline(std::string_view id, bool underline) {
+  QWidget* c = Control(id);
+  if (!c) return;
+  QFont font = c->font();
+  font.setUnderline(underline);
+  c->setFont(font);
+}
+
+void QtForm::PopupMenu(std::string_view name, int flags) {
+  auto it = menus_.find(name);
+  if (it == menus_.end()) {
+    qWarning("varnok: form %s has no menu %.*s", name_.c_str(), static_cast<int>(name.size()),
+             name.data());
+    return;
+  }
+  QMenu* menu = it->second;
+  QPoint at = QCursor::pos();
+  if (flags & vbPopupMenuRightAlign) at.rx() -= menu->sizeHint().width();
+  // Returns at once; the chosen item arrives later as Menu_Click.
+  menu->popup(at);
+}
+
+IconHandle QtForm::Icon() const {
+  return icons::kProgram;
 }
 
 }  // namespace varnok::platform

@@ -8,7 +8,10 @@
 #include <string_view>
 
 #include "platform/Forms.h"
+#include "platform/WindowProcedures.h"
 
+class QListWidget;
+class QMenu;
 class QObject;
 class QWidget;
 
@@ -24,7 +27,8 @@ struct DeleteLater {
 
 class QtForm : public Form {
  public:
-  QtForm(const FormLayout& layout, FormEvents& events);
+  // The window's own procedure joins `procedures` for as long as the form is loaded.
+  QtForm(const FormLayout& layout, FormEvents& events, WindowProcedures& procedures);
   ~QtForm() override;
 
   const std::string& Name() const override { return name_; }
@@ -39,25 +43,45 @@ class QtForm : public Form {
   void SetValue(std::string_view control, int value) override;
   void SetFocus(std::string_view control) override;
 
+  void AddItem(std::string_view control, std::string_view text) override;
+  void RemoveItem(std::string_view control, int index) override;
+  void Clear(std::string_view control) override;
+  int ListCount(std::string_view control) const override;
+  std::string List(std::string_view control, int index) const override;
+  int ListIndex(std::string_view control) const override;
+
+  void SetForeColor(std::string_view control, uint32_t color) override;
+  void SetFontUnderline(std::string_view control, bool underline) override;
+
+  void PopupMenu(std::string_view menu, int flags) override;
+  IconHandle Icon() const override;
+
   QWidget* Widget() const;
 
  private:
   QWidget* Control(std::string_view id) const;
+  QListWidget* ListBox(std::string_view id) const;
   void AddControl(const ControlLayout& layout);
+  void AddMenu(const MenuLayout& layout);
 
   std::string name_;
+  WindowProcedures& procedures_;
   std::unique_ptr<FormWidget, DeleteLater> widget_;
+  WindowHandle handle_ = 0;
   std::map<std::string, QWidget*, std::less<>> controls_;  // children of widget_
+  std::map<std::string, QMenu*, std::less<>> menus_;       // children of widget_
 };
 
 class QtForms : public Forms {
  public:
-  QtForms();
+  // Each form's window registers its procedure in `procedures`, the desktop's.
+  explicit QtForms(WindowProcedures& procedures);
   ~QtForms() override;
   std::unique_ptr<Form> Load(const FormLayout& layout, FormEvents& events) override;
   void HideFromTaskList() override;
 
  private:
+  WindowProcedures& procedures_;
   std::unique_ptr<QObject> taskListFilter_;
 };
 

@@ -17,10 +17,13 @@
 #include "platform/Platform.h"
 #include "platform/linux/LinuxEventLog.h"
 #include "platform/linux/LinuxProcess.h"
+#include "platform/linux/LinuxRegistry.h"
 #include "platform/linux/usb/LinuxUsbEvents.h"
+#include "platform/qt/ProgramIcon.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtFdWatcher.h"
 #include "platform/qt/QtForms.h"
+#include "platform/qt/TrayIcon.h"
 
 namespace {
 
@@ -55,6 +58,8 @@ int main(int argc, char** argv) {
   font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), font.family()});
   font.setPointSize(9);
   QApplication::setFont(font);
+  // Every window of the program, forms and message boxes, wears the program's icon.
+  QApplication::setWindowIcon(varnok::platform::icons::Program());
   // Message box buttons in the desktop's language, when Qt's translations are installed.
   QTranslator qtbase;
   if (qtbase.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -63,11 +68,13 @@ int main(int argc, char** argv) {
 
   varnok::platform::LinuxEventLog log;
   varnok::platform::QtDesktop desktop(log);
-  varnok::platform::QtForms forms;
+  varnok::platform::QtForms forms(desktop.Procedures());
   varnok::platform::LinuxProcess process;
   varnok::platform::QtFdWatcher watcher;
   varnok::platform::LinuxUsbEvents usb(&watcher);
-  varnok::platform::Platform platform{desktop, forms, process, usb, log};
+  varnok::platform::QtTray tray(desktop.Procedures());
+  varnok::platform::LinuxRegistry registry;
+  varnok::platform::Platform platform{desktop, forms, process, usb, log, tray, registry};
   varnok::app::Program program(platform, varnok::config::Secrets::FromEnvironment());
   program.Start();
 

@@ -1,0 +1,187 @@
+#include "platform/qt/FormWidget.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <memory>
+
+#include "platform/Keys.h"
+#include "platform/qt/OwnWindows.h"
+#include "platform/qt/Trace.h"
+#include "platform/qt/Twips.h"
+#include "platform/qt/VirtualKeys.h"
+#include "platform/qt/X11.h"
+
+namespace varnok::platform {
+
+namespace {
+
+constexpr const char* kPointerControl = "varnokPointerControl";
+
+int ShiftFlags(Qt::KeyboardModifiers m) {
+  return (m & Qt::ShiftModifier ? vbShiftMask : 0) | (m & Qt::ControlModifier ? vbCtrlMask : 0) |
+         (m & Qt::AltModifier ? vbAltMask : 0);
+}
+
+int ButtonFlags(Qt::MouseButtons b) {
+  return (b & Qt::LeftButton ? vbLeftButton : 0) | (b & Qt::RightButton ? vbRightButton : 0) |
+         (b & Qt::MiddleButton ? vbMiddleButton : 0);
+}
+
+// The mouse-key flags of a mouse message.
+uintptr_t MouseKeys(Qt::MouseButtons b, Qt::KeyboardModifiers m) {
+  return (b & Qt::LeftButton ? MK_LBUTTON : 0) | (b & Qt::RightButton ? MK_RBUTTON : 0) |
+         (b & Qt::MiddleButton ? MK_MBUTTON : 0) | (m & Qt::ShiftModifier ? MK_SHIFT : 0) |
+         (m & Qt::ControlModifier ? MK_CONTROL : 0);
+}
+
+struct KeySymbolsDeleter {
+  void operator()(xcb_key_symbols_t* s) const { xcb_key_symbols_free(s); }
+};
+
+// The key's code as the logic knows it, from the unshifted keysym so that Shift+1 is
+// still '1'. Without X (offscreen) Qt's own key code stands in.
+uint32_t VirtualKey(const QKeyEvent& e) {
+  if (xcb_connection_t* c = x11::Connection(); c && e.nativeScanCode() != 0) {
+    // Allocated per key press: it then always follows the current keyboard mapping.
+    std::unique_ptr<xcb_key_symbols_t, KeySymbolsDeleter> syms(xcb_key_symbols_alloc(c));
+    if (syms) {
+      const auto code = static_cast<xcb_keycode_t>(e.nativeScanCode());
+      return VirtualKeyFromKeysym(xcb_key_symbols_get_keysym(syms.get(), code, 0));
+    }
+  }
+  const int k = e.key();
+  if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9))
+    return static_cast<uint32_t>(k);
+  if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return VK_F1 + static_cast<uint32_t>(k - Qt::Key_F1);
+  if (k == Qt::Key_Escape) return VK_ESCAPE;
+  if (k == Qt::Key_Return || k == Qt::Key_Enter) return VK_RETURN;
+  return VK_UNMAPPED;
+}
+
+}  // namespace
+
+FormWidget::FormWidget(FormEvents& events, WindowProcedures& procedures)
+    : events_(&events), procedures_(procedures) {
+  setMouseTracking(true);  // moves without a button held are events too
+}
+
+void FormWidget::FireLostFocus(const QString& id) {
+  QMetaObject::invokeMethod(
+      this, [this, id] { Fire([&](FormEvents& e) { e.Control_LostFocus(id.toStdString()); }); },
+      Qt::QueuedConnection);
+}
+
+void FormWidget::WatchPointer(QWidget& control) {
+  control.setProperty(kPointerControl, true);
+  control.setMouseTracking(true);
+  control.installEventFilter(this);
+}
+
+void FormWidget::setVisible(bool visible) {
+  if (!visible && isVisible()) own::AnnounceHide(*this);
+  QWidget::setVisible(visible);
+}
+
+bool FormWidget::PointerEvent(const QWidget& control, QEvent& event) {
+  const std::string id = control.objectName().toStdString();
+  switch (event.type()) {
+    case QEvent::MouseMove: {
+      const auto& e = static_cast<QMouseEvent&>(event);
+      const double x = e.position().x() * twips::PerPixelX();
+      const double y = e.position().y() * twips::PerPixelY();
+      const int button = ButtonFlags(e.buttons());
+      const int shift = ShiftFlags(e.modifiers());
+      Fire([&](FormEvents& f) { f.Control_MouseMove(id, button, shift, x, y); });
+      return true;
+    }
+    case QEvent::MouseButtonPress:
+      clickTaken_ = false;
+      return true;
+    case QEvent::MouseButtonDblClick:
+      clickTaken_ = true;
+      return true;
+    case QEvent::MouseButtonRelease: {
+      // A click is a left press and release over the control.
+      const auto& e = static_cast<QMouseEvent&>(event);
+      const bool click = e.button() == Qt::LeftButton && !clickTaken_ &&
+                         control.rect().contains(e.position().toPoint());
+      clickTaken_ = false;
+      if (click) Fire([&](FormEvents& f) { f.Control_Click(id); });
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (watched->property(kPointerControl).toBool())
+    return PointerEvent(*static_cast<QWidget*>(watched), *event);
+  if (event->type() == QEvent::FocusOut) {
+    // Focus leaving with the window (a message box, another program) or into a combo
+    // box's open list is no focus loss of the control.
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+        !QApplication::activePopupWidget())
+      FireLostFocus(watched->objectName());
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void FormWidget::closeEvent(QCloseEvent* event) {
+  // The window never closes by itself: its procedure decides (the form's own asks the
+  // logic), and the logic drops the form if it goes.
+  event->ignore();
+  procedures_.Send(Handle(), WM_CLOSE, 0, 0);
+}
+
+void FormWidget::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  QPushButton* button = nullptr;
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier)
+    button = defaultButton;
+  else if (key == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+    button = cancelButton;
+  if (button && button->isVisible() && button->isEnabled()) {
+    button->click();
+    return;
+  }
+  // As on a form without key preview: keys reach the form only when none of its
+  // controls has the focus.
+  if (QWidget* focus = focusWidget(); focus && focus != this) {
+    event->ignore();
+    return;
+  }
+  const auto vk = static_cast<int>(VirtualKey(*event));
+  const int shift = ShiftFlags(event->modifiers());
+  Fire([&](FormEvents& e) { e.Form_KeyDown(vk, shift); });
+}
+
+void FormWidget::mouseMoveEvent(QMouseEvent* event) {
+  // Pixels of the client area, as the platform packs them; the form's own procedure turns
+  // them into twips.
+  const QPoint at = event->position().toPoint();
+  procedures_.Send(Handle(), WM_MOUSEMOVE, MouseKeys(event->buttons(), event->modifiers()),
+                   MAKELPARAM(at.x(), at.y()));
+}
+
+void FormWidget::mouseDoubleClickEvent(QMouseEvent*) {
+  Fire([](FormEvents& e) { e.Form_DblClick(); });
+}
+
+bool FormWidget::nativeEvent(const QByteArray& eventType, void* message, qintptr*) {
+  // The moment the window is on the screen, for the benchmarks.
+  if (trace::On() && eventType == "xcb_generic_event_t" &&
+      (static_cast<xcb_generic_event_t*>(message)->response_type & ~0x80) == XCB_MAP_NOTIFY)
+    trace::Line("form mapped %s %lld", qPrintable(objectName()), trace::NowNs());
+  return false;
+}
+
+}  // namespace varnok::platform
