@@ -18,63 +18,12 @@ std::atomic<long> allocations{0};
 using namespace varnok::platform;
 
 // Every operation but the two the filter calls does nothing.
-class KeyStateDesktop final : public varnok::testing::NullDesktop {
+class KeyStateDesktop final : public varnok::fakes::NullDesktop {
  public:
   std::array<bool, 256> down{};
 
   int16_t GetKeyState(int vk) override { return down[vk & 0xFF] ? int16_t(0x8000) : 0; }
   intptr_t CallNextHookEx(HookHandle, int, uintptr_t, const KBDLLHOOKSTRUCT*) override { return 0; }
-};
-
-int16_t GetKeyState(int vk) override {
-  return down[vk & 0xFF] ? int16_t(0x8000) : 0;
-}
-intptr_t CallNextHookEx(HookHandle, int, uintptr_t, const KBDLLHOOKSTRUCT*) override {
-  return 0;
-}
-
-void MessageBox(const Form*, std::string_view, std::string_view, int) override {}
-void DoEvents() override {}
-int ScreenWidth() const override {
-  return 0;
-}
-int ScreenHeight() const override {
-  return 0;
-}
-int TwipsPerPixelX() const override {
-  return 15;
-}
-int TwipsPerPixelY() const override {
-  return 15;
-}
-std::unique_ptr<Timer> CreateTimer(std::string_view, int, std::function<void()>) override {
-  return nullptr;
-}
-WindowHandle FindWindow(std::string_view, const char*) override {
-  return 0;
-}
-void ShowWindow(WindowHandle, int) override {}
-WindowHandle GetForegroundWindow() override {
-  return 0;
-}
-std::string GetWindowText(WindowHandle) override {
-  return {};
-}
-void PostMessage(WindowHandle, uint32_t, uintptr_t, intptr_t) override {}
-intptr_t GetWindowLong(WindowHandle, int) override {
-  return 0;
-}
-intptr_t SetWindowLong(WindowHandle, int, intptr_t) override {
-  return 0;
-}
-void SetLayeredWindowAttributes(WindowHandle, uint32_t, uint8_t, uint32_t) override {}
-void SetWindowPos(WindowHandle, intptr_t, int, int, int, int, uint32_t) override {}
-HookHandle SetWindowsHookEx(int, LowLevelKeyboardProc) override {
-  return 0;
-}
-bool UnhookWindowsHookEx(HookHandle) override {
-  return false;
-}
 };
 
 // One key event per iteration: the key, its flags, whether Ctrl is held, the message.

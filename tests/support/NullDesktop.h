@@ -4,7 +4,7 @@
 
 #include "platform/Desktop.h"
 
-namespace varnok::testing {
+namespace varnok::fakes {
 
 class NullDesktop : public platform::Desktop {
  public:
@@ -45,4 +45,4 @@ class NullDesktop : public platform::Desktop {
   }
 };
 
-}  // namespace varnok::testing
+}  // namespace varnok::fakes

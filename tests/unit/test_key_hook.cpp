@@ -11,7 +11,7 @@ using platform::KBDLLHOOKSTRUCT;
 namespace {
 
 // A desktop with only the key state and the next hook: what the filter calls.
-class KeyStateDesktop : public testing::NullDesktop {
+class KeyStateDesktop : public fakes::NullDesktop {
  public:
   bool ctrlDown = false;
   int nextHookCalls = 0;
