@@ -17,26 +17,17 @@ constexpr const char* kWrongPassword = "密码错误！！";
 frmLogon::frmLogon(app::Program& program) : Window(program.Platform()), program_(program) {}
 
 platform::FormLayout frmLogon::Layout() const {
+  using platform::AddControl;
   using platform::ControlKind;
   platform::FormLayout f;
   f.name = "frmLogon";
   f.caption = "登陆验证";
   f.width = 4335;
   f.height = 2460;
-  auto add = [&f](ControlKind kind, const char* name, const char* text, int l, int t, int w,
-                  int h) -> platform::ControlLayout& {
-    platform::ControlLayout c;
-    c.kind = kind;
-    c.name = name;
-    c.text = text;
-    c.left = l, c.top = t, c.width = w, c.height = h;
-    f.controls.push_back(std::move(c));
-    return f.controls.back();
-  };
-  add(ControlKind::TextBox, "textPwd", "", 1920, 1020, 2055, 270).password = true;
-  add(ControlKind::Button, "cmdOK", "确定(&O)", 1080, 1680, 1095, 375).isDefault = true;
-  add(ControlKind::Button, "cmdExit", "退出(&C)", 3000, 1680, 975, 375).isCancel = true;
-  add(ControlKind::Label, "lShow", "请输入登陆密码：", 360, 1080, 1455, 255);
+  AddControl(f, ControlKind::TextBox, "textPwd", "", 1920, 1020, 2055, 270).password = true;
+  AddControl(f, ControlKind::Button, "cmdOK", "确定(&O)", 1080, 1680, 1095, 375).isDefault = true;
+  AddControl(f, ControlKind::Button, "cmdExit", "退出(&C)", 3000, 1680, 975, 375).isCancel = true;
+  AddControl(f, ControlKind::Label, "lShow", "请输入登陆密码：", 360, 1080, 1455, 255);
   return f;
 }
 

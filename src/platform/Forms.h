@@ -73,6 +73,10 @@ struct FormLayout {
   std::vector<MenuLayout> menus;
 };
 
+// Appends a control to the layout; the reference lets the caller set what else it needs.
+ControlLayout& AddControl(FormLayout& form, ControlKind kind, std::string name, std::string text,
+                          int left, int top, int width, int height);
+
 // Events of one form. Every handler has an empty default, as an event without code does.
 class FormEvents {
  public:

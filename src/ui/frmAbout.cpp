@@ -17,34 +17,28 @@ constexpr uint32_t kMagenta = platform::RGB(255, 0, 255);
 frmAbout::frmAbout(app::Program& program) : Window(program.Platform()) {}
 
 platform::FormLayout frmAbout::Layout() const {
+  using platform::AddControl;
   using platform::ControlKind;
   platform::FormLayout f;
   f.name = "frmAbout";
   f.caption = "关于";
   f.width = 4875;
   f.height = 2625;
-  auto add = [&f](ControlKind kind, const char* name, std::string text, int l, int t, int w,
-                  int h) -> platform::ControlLayout& {
-    platform::ControlLayout c;
-    c.kind = kind;
-    c.name = name;
-    c.text = std::move(text);
-    c.left = l, c.top = t, c.width = w, c.height = h;
-    f.controls.push_back(std::move(c));
-    return f.controls.back();
-  };
-  add(ControlKind::Button, "cmdOK", "确定(&O)", 3780, 2100, 855, 375).isDefault = true;
-  platform::ControlLayout& logo = add(ControlKind::PictureBox, "picLogo", "", 240, 240, 960, 960);
+  AddControl(f, ControlKind::Button, "cmdOK", "确定(&O)", 3780, 2100, 855, 375).isDefault = true;
+  platform::ControlLayout& logo =
+      AddControl(f, ControlKind::PictureBox, "picLogo", "", 240, 240, 960, 960);
   logo.picture = platform::Picture::Logo;
   logo.mousePointer = platform::MousePointer::Hand;
-  add(ControlKind::Label, "lMade", std::string("程序设计：") + kAuthor, 1440, 240, 3195, 255);
-  add(ControlKind::Label, "lDate", "设计时间： 2006-11-10", 1440, 600, 3195, 255);
-  add(ControlKind::Label, "lSystem", "适用平台： Windows 2k/xp/2003", 1440, 960, 3195, 255);
-  add(ControlKind::Label, "lEmail", "Email ： ", 1440, 1320, 900, 255);
-  add(ControlKind::Label, "lEmailAddress", kEmail, 2340, 1320, 2295, 255);
-  add(ControlKind::Label, "LPage", "网站支持：", 1440, 1680, 900, 255);
+  AddControl(f, ControlKind::Label, "lMade", std::string("程序设计：") + kAuthor, 1440, 240, 3195,
+             255);
+  AddControl(f, ControlKind::Label, "lDate", "设计时间： 2006-11-10", 1440, 600, 3195, 255);
+  AddControl(f, ControlKind::Label, "lSystem", "适用平台： Windows 2k/xp/2003", 1440, 960, 3195,
+             255);
+  AddControl(f, ControlKind::Label, "lEmail", "Email ： ", 1440, 1320, 900, 255);
+  AddControl(f, ControlKind::Label, "lEmailAddress", kEmail, 2340, 1320, 2295, 255);
+  AddControl(f, ControlKind::Label, "LPage", "网站支持：", 1440, 1680, 900, 255);
   platform::ControlLayout& link =
-      add(ControlKind::Label, "lLink", kHomePage, 2340, 1680, 2295, 255);
+      AddControl(f, ControlKind::Label, "lLink", kHomePage, 2340, 1680, 2295, 255);
   link.mousePointer = platform::MousePointer::Hand;
   link.foreColor = kBlue;
   return f;

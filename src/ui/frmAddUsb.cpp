@@ -13,29 +13,20 @@ constexpr const char* kList = "usbList";
 frmAddUsb::frmAddUsb(app::Program& program) : Window(program.Platform()), program_(program) {}
 
 platform::FormLayout frmAddUsb::Layout() const {
+  using platform::AddControl;
   using platform::ControlKind;
   platform::FormLayout f;
   f.name = "frmAddUsb";
   f.caption = "Usb设置";
   f.width = 4485;
   f.height = 3090;
-  auto add = [&f](ControlKind kind, const char* name, const char* text, int l, int t, int w,
-                  int h) -> platform::ControlLayout& {
-    platform::ControlLayout c;
-    c.kind = kind;
-    c.name = name;
-    c.text = text;
-    c.left = l, c.top = t, c.width = w, c.height = h;
-    f.controls.push_back(std::move(c));
-    return f.controls.back();
-  };
-  add(ControlKind::Label, "lShowMessage", "如果你已经把U盘插入了请把U盘拔除再接上！！", 360, 720,
-      3975, 255);
-  add(ControlKind::ListBox, kList, "", 360, 1080, 3735, 1320);
-  add(ControlKind::Button, "cmdOK", "添加(&A)", 1320, 2520, 855, 375).isDefault = true;
-  add(ControlKind::Button, "cmdExit", "退出(&C)", 3240, 2520, 855, 375).isCancel = true;
-  add(ControlKind::Button, "cmdDel", "删除(&D)", 2280, 2520, 855, 375);
-  add(ControlKind::Button, "cmdShowAll", "刷新(R)", 360, 2520, 855, 375);
+  AddControl(f, ControlKind::Label, "lShowMessage", "如果你已经把U盘插入了请把U盘拔除再接上！！",
+             360, 720, 3975, 255);
+  AddControl(f, ControlKind::ListBox, kList, "", 360, 1080, 3735, 1320);
+  AddControl(f, ControlKind::Button, "cmdOK", "添加(&A)", 1320, 2520, 855, 375).isDefault = true;
+  AddControl(f, ControlKind::Button, "cmdExit", "退出(&C)", 3240, 2520, 855, 375).isCancel = true;
+  AddControl(f, ControlKind::Button, "cmdDel", "删除(&D)", 2280, 2520, 855, 375);
+  AddControl(f, ControlKind::Button, "cmdShowAll", "刷新(R)", 360, 2520, 855, 375);
   return f;
 }
 
