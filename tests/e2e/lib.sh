@@ -74,6 +74,12 @@ e2e_gone() { ! kill -0 "$1" 2>/dev/null; }
 
 # e2e_start_desktop [WIDTHxHEIGHT]: Xvfb on a free display, openbox, tint2; sets DISPLAY.
 e2e_start_desktop() {
+  e2e_start_bare_desktop "$@"
+  e2e_start_panel
+}
+
+# e2e_start_bare_desktop [WIDTHxHEIGHT]: Xvfb and openbox without a panel; sets DISPLAY.
+e2e_start_bare_desktop() {
   local size=${1:-1024x768}
   local dfile="$E2E_TMP/display"
   : >"$dfile"
@@ -85,7 +91,11 @@ e2e_start_desktop() {
 
   e2e_spawn openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1
   e2e_wait_for 10 "the window manager" e2e_wm_running || e2e_fail "openbox did not start"
+  e2e_log "desktop on $DISPLAY ($size)"
+}
 
+# e2e_start_panel: a tint2 panel with a task list and a notification area (E2E_PANEL_PID).
+e2e_start_panel() {
   cat >"$E2E_TMP/tint2rc" <<'RC'
 # 1: the panel, 2: a task button
 rounded = 0
@@ -109,8 +119,8 @@ systray_padding = 4 2 4
 systray_icon_size = 24
 RC
   e2e_spawn tint2 -c "$E2E_TMP/tint2rc" >"$E2E_TMP/tint2.log" 2>&1
+  E2E_PANEL_PID=$E2E_PID
   e2e_wait_for 10 "the panel" xdotool search --class tint2 || e2e_fail "tint2 did not start"
-  e2e_log "desktop on $DISPLAY ($size)"
 }
 
 e2e_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
@@ -124,8 +134,13 @@ e2e_window() {
 }
 e2e_has_window() { [ -n "$(e2e_window "$@")" ]; }
 
-# Mapped windows of a process: none while it runs in the background.
-e2e_visible_windows() { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; }
+# Mapped windows of a process: none while it runs in the background. Its icon docked in the
+# panel's notification area is the panel's to show and does not count.
+e2e_visible_windows() {
+  local docked
+  docked=$(e2e_panel_windows)
+  xdotool search --onlyvisible --pid "$1" 2>/dev/null | grep -vxF -e "${docked:-none}" || true
+}
 
 # True when the window is marked to be left out of the taskbar and the pager.
 e2e_skips_task_list() {
@@ -185,6 +200,18 @@ e2e_app_dir() {
 # e2e_db ARGS...: the database tool of the build.
 e2e_db() { "$VARNOK_BIN_DIR/varnok-db" "$@"; }
 
+# e2e_secret_app NAME: e2e_app_dir with a database whose password is "secret", with password
+# logon allowed (USB checking off) and one device registered, so no warning holds up the
+# start; prints the folder.
+e2e_secret_app() {
+  local dir
+  dir=$(e2e_app_dir "$1")
+  e2e_db init "$dir/UsbConfig.mdb" --password secret >/dev/null
+  e2e_db set "$dir/UsbConfig.mdb" IsValidateUsb 0 >/dev/null
+  e2e_db add-usb "$dir/UsbConfig.mdb" 'USB\VID_1234&PID_5678\0001' >/dev/null
+  echo "$dir"
+}
+
 # e2e_start_varnok DIR [ENV=VALUE...]: starts DIR/varnok in the background (E2E_PID), its
 # output in DIR/varnok.log, with a ready file DIR/ready.
 e2e_start_varnok() {
@@ -219,3 +246,37 @@ e2e_focus() { xdotool getwindowfocus 2>/dev/null; }
 e2e_focused() { [ "$(e2e_focus)" = "$1" ]; }
 # e2e_double_click X Y: two clicks close enough in time for a double-click.
 e2e_double_click() { xdotool mousemove "$1" "$2" click --repeat 2 --delay 80 1; }
+
+# The notification area. e2e_panel_windows: every window inside a tint2 panel (the icons
+# docked there), in decimal, one a line.
+e2e_panel_windows() {
+  local panel id
+  for panel in $(xdotool search --class tint2 2>/dev/null || true); do
+    for id in $(xwininfo -tree -id "$panel" 2>/dev/null | grep -o '^ *0x[0-9a-f]*' || true); do
+      echo "$((id))"
+    done
+  done
+}
+# e2e_tray_icon PID: the window of the process docked in the panel, in decimal; empty when
+# none.
+e2e_tray_icon() {
+  local docked
+  docked=$(e2e_panel_windows)
+  [ -n "$docked" ] || return 0
+  xdotool search --pid "$1" 2>/dev/null | grep -xF -e "$docked" | head -n1 || true
+}
+e2e_tray_docked() { [ -n "$(e2e_tray_icon "$1")" ]; }
+# e2e_tray_click PID ARGS...: xdotool's click ARGS on the middle of the process's tray icon.
+e2e_tray_click() {
+  local pid=$1 x y w h
+  shift
+  read -r x y w h <<<"$(e2e_geometry "$(e2e_tray_icon "$pid")")"
+  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click "$@"
+}
+
+# e2e_geometry WINDOW: "X Y WIDTH HEIGHT" of the window's own area on the screen. (xdotool's
+# getwindowgeometry is off by the frame for a window the window manager has reparented.)
+e2e_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4}
+    /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}'
+}

@@ -47,8 +47,11 @@ QCursor HandCursor() {
   // 1 in the bitmap is black, 1 in the mask opaque; bitmap 0 over mask 1 is white.
   QImage bits(kSide, kSide, QImage::Format_MonoLSB);
   QImage mask(kSide, kSide, QImage::Format_MonoLSB);
-  bits.fill(0);
-  mask.fill(0);
+  // Index 1 is Qt::color1, the set bit.
+  for (QImage* image : {&bits, &mask}) {
+    image->setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    image->fill(0);
+  }
   for (int y = 0; y < static_cast<int>(kHand.size()); ++y)
     for (int x = 0; x < static_cast<int>(kHand[y].size()) && x < kSide; ++x) {
       const char c = kHand[y][x];

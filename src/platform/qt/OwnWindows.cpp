@@ -18,7 +18,9 @@ QWidget* Window(WindowHandle handle) {
 
 bool IsUserWindow(const QWidget& w) {
   const Qt::WindowType type = w.windowType();
-  return w.isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen;
+  // Qt's tray icon is a top-level window the panel embeds: no window a user works with.
+  return w.isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen &&
+         !w.inherits("QSystemTrayIconSys");
 }
 
 void MarkCover(QWidget& w) {

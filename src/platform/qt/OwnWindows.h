@@ -13,7 +13,8 @@ namespace varnok::platform::own {
 // The shown or hidden top-level window whose native window is `handle`, or null.
 QWidget* Window(WindowHandle handle);
 
-// A window a user works with: a form or a message box, not a menu, tooltip or splash.
+// A window a user works with: a form or a message box, not a menu, tooltip, splash or the
+// tray icon.
 bool IsUserWindow(const QWidget& w);
 
 // The borderless form is the lock window: it covers the screen above other windows.

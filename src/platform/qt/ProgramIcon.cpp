@@ -50,8 +50,8 @@ void DrawLogo(QPainter& p, const QRectF& target) {
   p.drawRect(QRectF(90, 136, 76, 50));
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0x26, 0x32, 0x38));
-  p.drawRect(QRectF(104, 150, 16, 16));
-  p.drawRect(QRectF(136, 150, 16, 16));
+  p.drawRect(QRectF(102, 154, 20, 10));
+  p.drawRect(QRectF(134, 154, 20, 10));
   p.drawRoundedRect(QRectF(102, 186, 52, 40), 8, 8);
   p.restore();
 }
