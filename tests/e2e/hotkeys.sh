@@ -3,6 +3,7 @@
 # key opens the logon dialog (once, however often it is pressed) and never reaches the
 # xterm; the right password after one press opens the settings window. The lock hot key locks at once, also
 # with Caps Lock on. While locked both do nothing; a double-click and the password unlock.
+# A new keyboard map that puts F1 on another key: the hot key moves along with it.
 source "$(dirname "$0")/lib.sh"
 e2e_init
 e2e_start_desktop
@@ -70,4 +71,20 @@ xdotool type fter
 xdotool key Return
 e2e_wait_for 10 "the xterm's line" grep -q after "$typed" || e2e_fail "xterm got: $(cat "$typed")"
 [ "$(cat "$typed")" = after ] || e2e_fail "a hot key reached the xterm: $(od -c "$typed")"
+
+# F1 and the key of XF86Tools swap places in a new keyboard map.
+holder_bin="$(dirname "$VARNOK_BIN_DIR")/tests/e2e/key-holder"
+[ -x "$holder_bin" ] || e2e_fail "no key holder at $holder_bin (build it first)"
+probe() { timeout 1 "$holder_bin" "$@" || true; }
+F1=0xffbe tools=0x1008ff81 ctrl_alt_shift=0x0d
+xkbcomp -xkb "$DISPLAY" "$E2E_TMP/map.xkb" 2>/dev/null
+perl -0pi -e 's/key <FK01> \{.*?\};/key <FK01> { [ XF86Tools ] };/s;
+  s/key <FK13> \{.*?\};/key <FK13> { [ F1 ] };/s' "$E2E_TMP/map.xkb"
+xkbcomp "$E2E_TMP/map.xkb" "$DISPLAY" 2>/dev/null
+e2e_wait_for 5 "the hot key on F1's new key" eval '[ "$(probe $ctrl_alt_shift $F1)" = taken ]' ||
+  e2e_fail "the hot key did not follow F1 to its new key"
+[ "$(probe $ctrl_alt_shift $tools)" = held ] || e2e_fail "the program kept the key F1 left"
+xdotool key ctrl+alt+shift+F1
+e2e_wait_for 10 "the logon dialog from F1's new key" e2e_has_window "登陆验证" "$pid" ||
+  e2e_fail "no dialog; log: $(log)"
 e2e_log "ok"
