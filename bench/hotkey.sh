@@ -6,8 +6,9 @@
 # - the program hot key: press to the logon dialog mapped; the dialog is cancelled again;
 # - the lock hot key: press to the screen covered and both grabs held; a double-click and
 #   the password unlock again.
-# "press" is taken just before xdotool starts (without its default 12 ms between key
-# events), so its start-up counts; "received" is when the key event reached the program.
+# "press" is when the key is handed to an xdotool that runs already and reads its commands
+# from a pipe (so its start-up does not count), without its default 12 ms between key
+# events; "received" is when the key event reached the program.
 # Goal: press to action done, median under 20 ms.
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 source "$(dirname "$0")/stats.sh"
@@ -22,6 +23,8 @@ log="$dir/varnok.log"
 e2e_wait_for 20 "the start to end" e2e_ready "$dir" || e2e_fail "no start: $(cat "$log")"
 
 now_ns() { local t=${EPOCHREALTIME/./}; echo "${t}000"; }
+coproc XDOTOOL { exec xdotool -; }
+E2E_PIDS+=("$XDOTOOL_PID")
 # nth KEY N: the time of the N-th trace line that starts with KEY ("hotkey 1001", ...).
 nth() { awk -v k="$1" -v n="$2" 'index($0, k " ") == 1 && ++c == n {print $NF; exit}' "$log"; }
 count() { grep -c "^$1 " "$log" || true; }
@@ -34,7 +37,7 @@ time_press() {
   local keys=$1 trace=$2 id=$3 n m t0 done_ns
   n=$(($(count "$trace") + 1)) m=$(($(count "hotkey $id") + 1))
   t0=$(now_ns)
-  xdotool key --delay 0 "$keys"
+  echo "key --delay 0 $keys" >&"${XDOTOOL[1]}"
   e2e_wait_for 10 "$trace" has_nth "$trace" "$n" || e2e_fail "no $trace: $(cat "$log")"
   done_ns=$(nth "$trace" "$n")
   echo "$(((done_ns - t0) / 1000)) $(((done_ns - $(nth "hotkey $id" "$m")) / 1000))"

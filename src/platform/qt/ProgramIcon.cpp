@@ -5,6 +5,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace varnok::platform::icons {
 
@@ -65,11 +66,22 @@ QPixmap LogoPixmap(QSize size, qreal pixelRatio) {
   return pixmap;
 }
 
-QIcon Program() {
+namespace {
+
+QIcon Drawn(std::initializer_list<int> sides) {
   QIcon icon;
-  for (int side : {16, 20, 22, 24, 32, 48, 64, 128, 256})
-    icon.addPixmap(LogoPixmap(QSize(side, side), 1));
+  for (int side : sides) icon.addPixmap(LogoPixmap(QSize(side, side), 1));
   return icon;
+}
+
+}  // namespace
+
+QIcon Program() {
+  return Drawn({16, 20, 22, 24, 32, 48, 64, 128, 256});
+}
+
+QIcon Window() {
+  return Drawn({16, 32, 48});
 }
 
 QIcon FromHandle(IconHandle handle) {

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   font.setPointSize(9);
   QApplication::setFont(font);
   // Every window of the program, forms and message boxes, wears the program's icon.
-  QApplication::setWindowIcon(varnok::platform::icons::Program());
+  QApplication::setWindowIcon(varnok::platform::icons::Window());
   // Message box buttons in the desktop's language, when Qt's translations are installed.
   QTranslator qtbase;
   if (qtbase.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
