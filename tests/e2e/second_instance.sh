@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A second start of the same executable ends at once and silently with status 0; the first
-# runs on. A copy in another folder is another program and starts normally.
+# runs on. A copy in another folder is another program and starts normally (with hot keys
+# of its own: the first one holds the delivered ones).
 source "$(dirname "$0")/lib.sh"
 e2e_init
 e2e_start_desktop
@@ -26,6 +27,8 @@ e2e_alive "$first" || e2e_fail "first instance ended"
 
 other=$(e2e_app_dir other)
 registered "$other"
+e2e_db set "$other/UsbConfig.mdb" MainHotKeyName Alt+Ctrl+Shift+F5 >/dev/null
+e2e_db set "$other/UsbConfig.mdb" LockHotKeyName Alt+Ctrl+Shift+F6 >/dev/null
 e2e_start_varnok "$other"
 e2e_wait_for 20 "a copy in another folder" e2e_ready "$other" || e2e_fail "copy elsewhere refused"
 e2e_alive "$E2E_PID" || e2e_fail "copy elsewhere ended"
