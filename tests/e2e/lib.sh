@@ -200,6 +200,19 @@ e2e_app_dir() {
 # e2e_db ARGS...: the database tool of the build.
 e2e_db() { "$VARNOK_BIN_DIR/varnok-db" "$@"; }
 
+# e2e_device_db FILE PASSWORD [COLUMN VALUE]...: a delivered database with that password,
+# one registered device (so no warning box holds the start up) and the settings given.
+e2e_device_db() {
+  local file=$1
+  e2e_db init "$file" --password "$2" >/dev/null
+  shift 2
+  while (($# >= 2)); do
+    e2e_db set "$file" "$1" "$2" >/dev/null
+    shift 2
+  done
+  e2e_db add-usb "$file" 'USB\VID_1234&PID_5678\0001' >/dev/null
+}
+
 # e2e_secret_app NAME: e2e_app_dir with a database whose password is "secret", with password
 # logon allowed (USB checking off) and one device registered, so no warning holds up the
 # start; prints the folder.
@@ -279,4 +292,71 @@ e2e_tray_click() {
 e2e_geometry() {
   xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4}
     /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}'
+}
+
+# The program's forms. e2e_control_xy WINDOW LEFT TOP WIDTH HEIGHT: the screen point in the
+# middle of a control laid out in twips from the window's client corner (15 twips a pixel
+# at Xvfb's 96 dpi), as "X Y".
+e2e_control_xy() {
+  local x y
+  read -r x y _ <<<"$(e2e_geometry "$1")"
+  echo $((x + ($2 + $4 / 2) / 15)) $((y + ($3 + $5 / 2) / 15))
+}
+# e2e_click_control WINDOW LEFT TOP WIDTH HEIGHT: a left click in the middle of the control.
+e2e_click_control() {
+  local x y
+  read -r x y <<<"$(e2e_control_xy "$@")"
+  xdotool mousemove "$x" "$y" click 1
+}
+
+# Message boxes, as the trace (VARNOK_TRACE=1) announces them before they show:
+# msgbox OWNER STYLE "CAPTION" "TEXT". e2e_boxes LOG LINE: how often LINE is in LOG.
+e2e_boxes() { grep -cxF -- "$2" "$1" || true; }
+# e2e_box_ok PID LOG N LINE: waits for the Nth box LINE, presses OK (Enter) in it and waits
+# for it to go.
+e2e_box_ok() {
+  local pid=$1 log=$2 n=$3 line=$4 caption box
+  caption=$(sed 's/^msgbox [^ ]* [0-9]* "\([^"]*\)".*/\1/' <<<"$line")
+  e2e_wait_for 10 "box $n: $line" eval '[ "$(e2e_boxes "$log" "$line")" -ge "$n" ]' ||
+    e2e_fail "no box $line; log: $(cat "$log")"
+  e2e_wait_for 10 "the box's window" e2e_has_window "$caption" "$pid" || e2e_fail "no window $caption"
+  box=$(e2e_window "$caption" "$pid")
+  e2e_key "$box" Return
+  e2e_wait_for 10 "the box to go" eval '! e2e_has_window "$caption" "$pid"' || e2e_fail "box $caption stayed"
+}
+
+# e2e_type_password PID PASSWORD: into the program's logon dialog once it has the focus
+# (while locked it is override-redirect: no window manager hands the focus over), then Enter.
+e2e_type_password() {
+  local logon
+  logon=$(e2e_window "登陆验证" "$1")
+  [ -n "$logon" ] || e2e_fail "no logon dialog to type into"
+  e2e_wait_for 5 "the logon dialog to have the focus" e2e_focused "$logon" ||
+    e2e_fail "the focus is on $(e2e_focus), not on the logon dialog $logon"
+  xdotool type --delay 10 "$2"
+  xdotool key Return
+}
+
+# e2e_popup PID: the program's open pop-up menu (the tray menu), its one visible
+# override-redirect window while unlocked; empty when none.
+e2e_popup() {
+  local id
+  for id in $(e2e_visible_windows "$1"); do
+    e2e_override_redirect "$id" && echo "$id" && return 0
+  done
+  return 0
+}
+e2e_has_popup() { [ -n "$(e2e_popup "$1")" ]; }
+
+# e2e_window_shot WINDOW NAME: the window with the window manager's frame around it, once
+# the screen has stopped changing, to $E2E_TMP/NAME.png; prints the path.
+e2e_window_shot() {
+  local file="$E2E_TMP/$2.png" frame
+  # The frame is the parent openbox gave it; a window of the root's own has none.
+  frame=$(xwininfo -children -id "$1" |
+    awk '/Root window id:/ {r = $4} /Parent window id:/ {p = $4} END {if (p != r) print p}')
+  E2E_LAST_FRAME=""
+  e2e_wait_for 5 "a still screen" e2e_screen_still || true
+  import -window "${frame:-$1}" "$file"
+  echo "$file"
 }

@@ -59,14 +59,6 @@ usb_key_db() {
 
 usb_logon_shown() { e2e_has_window "登陆验证" "$1"; }
 
-# usb_type_password PID PASSWORD: into the program's logon dialog once it has the focus (it
-# is override-redirect: no window manager hands it over), then Enter.
-usb_type_password() {
-  local logon
-  logon=$(e2e_window "登陆验证" "$1")
-  [ -n "$logon" ] || e2e_fail "no logon dialog to type into"
-  e2e_wait_for 5 "the logon dialog to have the focus" e2e_focused "$logon" ||
-    e2e_fail "the focus is on $(e2e_focus), not on the logon dialog $logon"
-  xdotool type --delay 10 "$2"
-  xdotool key Return
-}
+# usb_type_password PID PASSWORD: into the program's logon dialog once it has the focus, then
+# Enter (lib.sh's e2e_type_password).
+usb_type_password() { e2e_type_password "$@"; }
