@@ -8,11 +8,8 @@ source "$(dirname "$0")/lib.sh"
 e2e_init
 e2e_start_desktop
 
-# Whatever reaches the xterm ends up in this file, a line at a time.
-typed="$E2E_TMP/typed"
-e2e_spawn xterm -T e2e-victim -e sh -c "cat > '$typed'"
-e2e_wait_for 10 "the xterm" e2e_has_window e2e-victim || e2e_fail "no xterm"
-victim=$(e2e_window e2e-victim)
+# Whatever reaches the xterm ends up in $typed, a line at a time.
+e2e_start_victim
 
 dir=$(e2e_secret_app app)
 e2e_start_varnok "$dir" VARNOK_TRACE=1

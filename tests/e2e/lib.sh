@@ -360,3 +360,12 @@ e2e_window_shot() {
   import -window "${frame:-$1}" "$file"
   echo "$file"
 }
+
+# e2e_start_victim: another program's window, an xterm titled e2e-victim that writes whatever
+# reaches it to $E2E_TMP/typed, a line at a time. Sets victim (its window) and typed.
+e2e_start_victim() {
+  typed="$E2E_TMP/typed"
+  e2e_spawn xterm -T e2e-victim -e sh -c "cat > '$typed'"
+  e2e_wait_for 10 "the xterm" e2e_has_window e2e-victim || e2e_fail "no xterm"
+  victim=$(e2e_window e2e-victim)
+}

@@ -25,15 +25,9 @@ e2e_wait_for 20 "the start to end" e2e_ready "$dir" || e2e_fail "no start; log: 
 e2e_wait_for 10 "the tray icon" e2e_tray_docked "$pid" || e2e_fail "no tray icon"
 dialogs() { xdotool search --all --onlyvisible --pid "$pid" --name '^登陆验证$' 2>/dev/null | wc -l; }
 # The program's pop-up menu: its one visible override-redirect window while unlocked.
-menu() {
-  local id
-  for id in $(e2e_visible_windows "$pid"); do
-    e2e_override_redirect "$id" && echo "$id" && return 0
-  done
-  return 0
-}
-menu_shown() { [ -n "$(menu)" ]; }
-menu_gone() { [ -z "$(menu)" ]; }
+menu() { e2e_popup "$pid"; }
+menu_shown() { e2e_has_popup "$pid"; }
+menu_gone() { ! e2e_has_popup "$pid"; }
 
 e2e_tray_click "$pid" 1
 ! e2e_wait_for 1 "a dialog that must not come" e2e_has_window "登陆验证" "$pid" ||
