@@ -2,11 +2,13 @@
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPalette>
-#include <QPixmap>
+#include <QPoint>
+#include <QRect>
 #include <QScreen>
+#include <QSize>
 #include <QWidget>
+
+#include <xcb/xcb.h>
 
 #include "platform/qt/X11.h"
 
@@ -45,36 +47,53 @@ class Layer : public QObject {
     }
     widget_.setWindowOpacity(1.0);
     if (!mayTakeSnapshot || snapshot_) return;
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    QPixmap desktop = screen->grabWindow(0);
-    if (desktop.isNull()) return;
-    QPainter painter(&desktop);
-    QColor tint = widget_.palette().color(QPalette::Window);
-    tint.setAlpha(alpha_);
-    painter.fillRect(desktop.rect(), tint);
-    painter.end();
-    original_ = widget_.palette();
-    QPalette palette = original_;
-    // The brush is laid from the window's origin, which is the screen's for a window
-    // that covers it.
-    palette.setBrush(QPalette::Window, QBrush(desktop));
-    widget_.setPalette(palette);
-    widget_.setAutoFillBackground(true);
+    // The desktop is copied inside the X server into the window's background: nothing
+    // crosses the connection, so the cover maps within a millisecond of the copy. Qt then
+    // paints nothing over it.
+    xcb_connection_t* c = x11::Connection();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!c || !screen) return;
+    const qreal ratio = screen->devicePixelRatio();
+    const QRect logical = screen->geometry();
+    const QRect area(QPoint(qRound(logical.x() * ratio), qRound(logical.y() * ratio)),
+                     QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio)));
+    const auto window = static_cast<xcb_window_t>(widget_.winId());
+    const xcb_window_t root = x11::Root();
+    // A copy of the root's pixels only fits a window of the root's depth.
+    const uint8_t depth = x11::Depth(root);
+    if (depth == 0 || x11::Depth(window) != depth) return;
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_create_pixmap(c, depth, pixmap, window, area.width(), area.height());
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    // With the windows on the root, not just the root's own background.
+    const uint32_t mode = XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS;
+    xcb_create_gc(c, gc, pixmap, XCB_GC_SUBWINDOW_MODE, &mode);
+    xcb_copy_area(c, root, pixmap, gc, area.x(), area.y(), 0, 0, area.width(), area.height());
+    xcb_free_gc(c, gc);
+    xcb_change_window_attributes(c, window, XCB_CW_BACK_PIXMAP, &pixmap);
+    // The window holds the pixmap as long as it is its background.
+    xcb_free_pixmap(c, pixmap);
+    xcb_flush(c);
+    widget_.setUpdatesEnabled(false);
     snapshot_ = true;
   }
 
   void DropSnapshot() {
     if (!snapshot_) return;
     // The picture of a whole screen is not kept while nobody sees it.
-    widget_.setPalette(original_);
+    if (xcb_connection_t* c = x11::Connection()) {
+      const uint32_t none = XCB_BACK_PIXMAP_NONE;
+      xcb_change_window_attributes(c, static_cast<xcb_window_t>(widget_.winId()),
+                                   XCB_CW_BACK_PIXMAP, &none);
+      xcb_flush(c);
+    }
+    widget_.setUpdatesEnabled(true);
     snapshot_ = false;
   }
 
   QWidget& widget_;
   uint8_t alpha_;
   bool snapshot_ = false;
-  QPalette original_;
 };
 
 }  // namespace

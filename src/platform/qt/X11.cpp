@@ -110,4 +110,12 @@ void SkipTaskList(xcb_window_t window, bool mapped) {
   AddWmStates(window, Atom("_NET_WM_STATE_SKIP_TASKBAR"), Atom("_NET_WM_STATE_SKIP_PAGER"), mapped);
 }
 
+uint8_t Depth(xcb_window_t window) {
+  xcb_connection_t* c = Connection();
+  if (!c) return 0;
+  Reply<xcb_get_geometry_reply_t> geometry(
+      xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+  return geometry ? geometry->depth : 0;
+}
+
 }  // namespace varnok::platform::x11

@@ -35,6 +35,9 @@ std::optional<std::string> TextProperty(xcb_window_t window, xcb_atom_t property
 // manager listens for requests.
 void SendToRoot(xcb_window_t window, xcb_atom_t type, const std::array<uint32_t, 5>& data);
 
+// The depth of a window's pixels; 0 when it cannot be read.
+uint8_t Depth(xcb_window_t window);
+
 // True when a client owns the selection (e.g. "_NET_WM_CM_S0": a compositor runs).
 bool SelectionOwned(const char* name);
 
