@@ -23,7 +23,9 @@ class KeyStateDesktop final : public varnok::fakes::NullDesktop {
   std::array<bool, 256> down{};
 
   int16_t GetKeyState(int vk) override { return down[vk & 0xFF] ? int16_t(0x8000) : 0; }
-  intptr_t CallNextHookEx(HookHandle, int, uintptr_t, const KBDLLHOOKSTRUCT*) override { return 0; }
+  intptr_t CallNextHookEx(const Hook*, int, uintptr_t, const KBDLLHOOKSTRUCT*) override {
+    return 0;
+  }
 };
 
 // One key event per iteration: the key, its flags, whether Ctrl is held, the message.

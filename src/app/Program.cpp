@@ -34,10 +34,7 @@ void Program::EndWithDamagedDatabase(Window& caller) {
 }
 
 void Program::ReleaseDesktopForExit() {
-  if (state_.KeyHookHandle != 0) {
-    platform_.desktop.UnhookWindowsHookEx(state_.KeyHookHandle);
-    state_.KeyHookHandle = 0;
-  }
+  state_.KeyHookHandle.reset();
   if (lock_->Loaded()) lock_->Unload();
 }
 

@@ -6,18 +6,19 @@
 #include <memory>
 
 #include "config/ADO.h"
+#include "platform/Desktop.h"
 #include "platform/Tray.h"
 
 namespace varnok::app {
 
 struct ProcessState {
-  bool IsExitApp = false;            // end the program when the settings window unloads
-  bool IsLocked = false;             // the lock screen is up
-  bool IsAddUsbOpen = false;         // the device list window is loaded
-  bool IsAddUsb = false;             // the next successful logon opens the device list
-  std::uintptr_t KeyHookHandle = 0;  // the keyboard hook while locked
-  intptr_t OrigWndProc = 0;          // the settings window's procedure before the hot-key one
-  intptr_t PrevWndProc = 0;          // what the replacement returned
+  bool IsExitApp = false;     // end the program when the settings window unloads
+  bool IsLocked = false;      // the lock screen is up
+  bool IsAddUsbOpen = false;  // the device list window is loaded
+  bool IsAddUsb = false;      // the next successful logon opens the device list
+  std::unique_ptr<platform::Hook> KeyHookHandle;  // the keyboard hook while locked
+  intptr_t OrigWndProc = 0;  // the settings window's procedure before the hot-key one
+  intptr_t PrevWndProc = 0;  // what the replacement returned
   std::unique_ptr<ado::Connection> AdoConn;
   std::unique_ptr<ado::Recordset> AdoRs;
   platform::NOTIFYICONDATA TrayData;  // the tray icon's record, as the last add filled it

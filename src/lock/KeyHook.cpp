@@ -17,7 +17,7 @@ intptr_t KeyHook::KeyHookProc(int nCode, uintptr_t wParam,
                          key == VK_APPS || key == VK_SLEEP || key == VK_UNMAPPED;
     if (blocked) return 1;
   }
-  return desktop_.CallNextHookEx(0, nCode, wParam, lParam);
+  return desktop_.CallNextHookEx(nullptr, nCode, wParam, lParam);
 }
 
 }  // namespace varnok::lock

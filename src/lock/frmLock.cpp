@@ -19,6 +19,7 @@ frmLock::frmLock(app::Program& program)
 platform::FormLayout frmLock::Layout() const {
   platform::FormLayout f;
   f.name = "frmLock";
+  f.role = platform::WindowRole::LockCover;
   f.borderless = true;
   f.menus.push_back({"tray",
                      "tray",
@@ -131,11 +132,8 @@ void frmLock::Form_Unload(int& cancel) {
   d.ShowWindow(TaskbarHwnd, platform::SW_SHOW);
   checkTask_->SetEnabled(false);
   st.IsLocked = false;
-  if (st.KeyHookHandle != 0) {
-    d.UnhookWindowsHookEx(st.KeyHookHandle);
-    // Removed once: the exit path must not remove it a second time.
-    st.KeyHookHandle = 0;
-  }
+  // Gone once: the exit path finds no hook left to remove.
+  st.KeyHookHandle.reset();
   // The timer belongs to the window and goes with it.
   checkTask_.reset();
 }

@@ -22,6 +22,7 @@ platform::FormLayout frmLogon::Layout() const {
   platform::FormLayout f;
   f.name = "frmLogon";
   f.caption = "登陆验证";
+  f.role = platform::WindowRole::OverLock;
   f.width = 4335;
   f.height = 2460;
   AddControl(f, ControlKind::TextBox, "textPwd", "", 1920, 1020, 2055, 270).password = true;

@@ -47,10 +47,19 @@ struct KBDLLHOOKSTRUCT {
   uint32_t time = 0;
   uint32_t dwExtraInfo = 0;
 };
-using HookHandle = std::uintptr_t;
+// A low-level keyboard hook, in place while this object lives. While one lives the keyboard
+// belongs to the program: every key event of the desktop passes the hook first, and none
+// reaches another program (the real desktop grabs the keyboard and the pointer for it).
+class Hook {
+ public:
+  virtual ~Hook() = default;
+};
 // Returns non-zero to keep the event from everyone.
 using LowLevelKeyboardProc =
     std::function<intptr_t(int nCode, uintptr_t wParam, const KBDLLHOOKSTRUCT* lParam)>;
+
+// How long another program's window must hold the foreground before it counts as having it.
+inline constexpr int kForegroundSettleMs = 50;
 
 // A window procedure: every message sent to a window of the program goes through the
 // procedure installed on it (GWL_WNDPROC), which may pass it on with CallWindowProc. A
@@ -98,7 +107,11 @@ class Desktop {
   // panel of the desktop, hidden and shown together); 0 when there is none.
   virtual WindowHandle FindWindow(std::string_view className, const char* title) = 0;
   virtual void ShowWindow(WindowHandle window, int command) = 0;
-  // The window that has the foreground, or 0.
+  // The window that has the foreground, or 0. A window of the program counts at once;
+  // another program's window only once it has held the foreground for
+  // kForegroundSettleMs: when a window goes, the window manager hands the focus to some
+  // other window for a moment before the program takes it back, and the lock's guard must
+  // not close a window that held it only for that moment. 0 while it settles.
   virtual WindowHandle GetForegroundWindow() = 0;
   virtual std::string GetWindowText(WindowHandle window) = 0;
   // Only WM_CLOSE is posted: to another program's window it is a polite close request.
@@ -137,11 +150,12 @@ class Desktop {
 
   // Bit 15 set: the key is down.
   virtual int16_t GetKeyState(int virtualKey) = 0;
-  // While installed, every key event of the desktop passes `proc` first. 0 on failure.
-  virtual HookHandle SetWindowsHookEx(int idHook, LowLevelKeyboardProc proc) = 0;
-  virtual bool UnhookWindowsHookEx(HookHandle hook) = 0;
-  // Passes an event on; the result is what the hook returns for it.
-  virtual intptr_t CallNextHookEx(HookHandle hook, int nCode, uintptr_t wParam,
+  // Installs `proc` in front of every key event of the desktop, for as long as the returned
+  // hook lives; destroying it removes the hook (and gives the keyboard back once no hook is
+  // left). Null on failure.
+  virtual std::unique_ptr<Hook> SetWindowsHookEx(int idHook, LowLevelKeyboardProc proc) = 0;
+  // Passes an event on; the result is what the next hook returns for it.
+  virtual intptr_t CallNextHookEx(const Hook* hook, int nCode, uintptr_t wParam,
                                   const KBDLLHOOKSTRUCT* lParam) = 0;
 };
 

@@ -50,6 +50,12 @@ struct ControlLayout {
   std::string Id() const;
 };
 
+// What a window is for, so each desktop can place it: the lock cover lies over the whole
+// screen above every other window and outside the window manager's hands; a dialog over
+// the lock stays usable above the cover while the screen is locked; an ordinary window is
+// the window manager's.
+enum class WindowRole { Ordinary, LockCover, OverLock };
+
 // One item of a menu; the caption "-" is a separator, "&" marks the access key.
 struct MenuItemLayout {
   std::string name;  // "showMain"
@@ -64,8 +70,9 @@ struct MenuLayout {
 };
 
 struct FormLayout {
-  std::string name;           // "frmMain"
-  std::string caption;        // the window title
+  std::string name;     // "frmMain"
+  std::string caption;  // the window title
+  WindowRole role = WindowRole::Ordinary;
   bool borderless = false;    // no caption and no frame
   int width = 0, height = 0;  // client area, twips
   // Tab order is the order of this list; labels take no focus.

@@ -37,9 +37,10 @@ class NullDesktop : public platform::Desktop {
   bool UnregisterHotKey(WindowHandle, int) override { return false; }
   bool OpenUrl(std::string_view) override { return false; }
   int16_t GetKeyState(int) override { return 0; }
-  platform::HookHandle SetWindowsHookEx(int, platform::LowLevelKeyboardProc) override { return 0; }
-  bool UnhookWindowsHookEx(platform::HookHandle) override { return false; }
-  intptr_t CallNextHookEx(platform::HookHandle, int, uintptr_t,
+  std::unique_ptr<platform::Hook> SetWindowsHookEx(int, platform::LowLevelKeyboardProc) override {
+    return nullptr;
+  }
+  intptr_t CallNextHookEx(const platform::Hook*, int, uintptr_t,
                           const platform::KBDLLHOOKSTRUCT*) override {
     return 0;
   }

@@ -18,7 +18,7 @@ class KeyStateDesktop : public fakes::NullDesktop {
   int16_t GetKeyState(int vk) override {
     return vk == int(platform::VK_CONTROL) && ctrlDown ? static_cast<int16_t>(0x8000) : 0;
   }
-  intptr_t CallNextHookEx(platform::HookHandle, int, uintptr_t, const KBDLLHOOKSTRUCT*) override {
+  intptr_t CallNextHookEx(const platform::Hook*, int, uintptr_t, const KBDLLHOOKSTRUCT*) override {
     ++nextHookCalls;
     return 0;
   }

@@ -18,13 +18,13 @@ bool Tracked(uint32_t vk) {
 
 KeyboardHook::KeyboardHook(KeySymbols& symbols) : symbols_(symbols) {}
 
-HookHandle KeyboardHook::Add(LowLevelKeyboardProc proc) {
-  const HookHandle handle = next_++;
+KeyboardHook::Id KeyboardHook::Add(LowLevelKeyboardProc proc) {
+  const Id handle = next_++;
   hooks_.push_back(Hook{handle, std::move(proc)});
   return handle;
 }
 
-bool KeyboardHook::Remove(HookHandle hook) {
+bool KeyboardHook::Remove(Id hook) {
   return std::erase_if(hooks_, [hook](const Hook& h) { return h.handle == hook; }) > 0;
 }
 

@@ -20,8 +20,9 @@ class KeyboardHook {
   KeyboardHook(const KeyboardHook&) = delete;
   KeyboardHook& operator=(const KeyboardHook&) = delete;
 
-  HookHandle Add(LowLevelKeyboardProc proc);
-  bool Remove(HookHandle hook);
+  using Id = std::uintptr_t;
+  Id Add(LowLevelKeyboardProc proc);
+  bool Remove(Id hook);
   bool Empty() const { return hooks_.empty(); }
 
   // Bit 15 set: the key is down, as the key events seen so far (and the last seed) say.
@@ -35,13 +36,13 @@ class KeyboardHook {
 
  private:
   struct Hook {
-    HookHandle handle;
+    Id handle;
     LowLevelKeyboardProc proc;
   };
 
   KeySymbols& symbols_;
   std::vector<Hook> hooks_;
-  HookHandle next_ = 1;
+  Id next_ = 1;
   std::array<bool, 256> down_{};
 };
 

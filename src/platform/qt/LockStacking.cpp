@@ -125,6 +125,12 @@ void LockStacking::FocusTopUnlessOwn() {
 bool LockStacking::eventFilter(QObject* watched, QEvent* event) {
   if (!watched->isWidgetType()) return false;
   auto* w = static_cast<QWidget*>(watched);
+  // The lock is up exactly while its cover is shown.
+  if (own::IsCover(*w) && w->isWindow()) {
+    if (event->type() == QEvent::Show) SetActive(true);
+    if (event->type() == QEvent::Hide) SetActive(false);
+    return false;
+  }
   if (event->type() == QEvent::Show && own::IsUserWindow(*w) && !own::IsCover(*w)) {
     // Qt sends Show before it maps the window: the attributes still take effect. The window
     // manager drops a withdrawn window's states, so the topmost one is set at every show.

@@ -27,6 +27,7 @@ class LockStacking : public QObject, public QAbstractNativeEventFilter {
   LockStacking();
   ~LockStacking() override;
 
+  // Active while the lock cover is shown: the stacking follows the cover's Show and Hide.
   void SetActive(bool active);
   bool Active() const { return active_; }
 

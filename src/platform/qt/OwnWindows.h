@@ -17,7 +17,7 @@ QWidget* Window(WindowHandle handle);
 // tray icon.
 bool IsUserWindow(const QWidget& w);
 
-// The borderless form is the lock window: it covers the screen above other windows.
+// The form whose role is the lock cover: it covers the screen above other windows.
 void MarkCover(QWidget& w);
 bool IsCover(const QWidget& w);
 QWidget* Cover();

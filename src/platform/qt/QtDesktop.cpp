@@ -29,7 +29,7 @@ namespace varnok::platform {
 namespace {
 
 constexpr const char* kExStyle = "varnokExStyle";
-constexpr auto kForeignSettles = std::chrono::milliseconds(50);
+constexpr auto kForeignSettles = std::chrono::milliseconds(kForegroundSettleMs);
 
 QMessageBox::Icon IconOf(int style) {
   switch (style & 0x70) {
@@ -305,29 +305,35 @@ int16_t QtDesktop::GetKeyState(int virtualKey) {
   return hook_.KeyState(virtualKey);
 }
 
-HookHandle QtDesktop::SetWindowsHookEx(int idHook, LowLevelKeyboardProc proc) {
+namespace {
+
+// A hook of the desktop's keyboard; the keyboard is the program's while one lives.
+class QtHook : public Hook {
+ public:
+  explicit QtHook(std::function<void()> remove) : remove_(std::move(remove)) {}
+  ~QtHook() override { remove_(); }
+
+ private:
+  std::function<void()> remove_;
+};
+
+}  // namespace
+
+std::unique_ptr<Hook> QtDesktop::SetWindowsHookEx(int idHook, LowLevelKeyboardProc proc) {
   // Without X there is no desktop keyboard to filter: no hook, as the result says.
-  if (idHook != WH_KEYBOARD_LL || !proc || !onX11_) return 0;
+  if (idHook != WH_KEYBOARD_LL || !proc || !onX11_) return nullptr;
   const bool first = hook_.Empty();
-  const HookHandle handle = hook_.Add(std::move(proc));
+  const KeyboardHook::Id id = hook_.Add(std::move(proc));
   if (first) {
     hook_.SeedKeyState();
-    stacking_.SetActive(true);
     grab_.Start();
   }
-  return handle;
+  return std::make_unique<QtHook>([this, id] {
+    if (hook_.Remove(id) && hook_.Empty()) grab_.Stop();
+  });
 }
 
-bool QtDesktop::UnhookWindowsHookEx(HookHandle hook) {
-  if (!hook_.Remove(hook)) return false;
-  if (hook_.Empty()) {
-    grab_.Stop();
-    stacking_.SetActive(false);
-  }
-  return true;
-}
-
-intptr_t QtDesktop::CallNextHookEx(HookHandle, int, uintptr_t, const KBDLLHOOKSTRUCT*) {
+intptr_t QtDesktop::CallNextHookEx(const Hook*, int, uintptr_t, const KBDLLHOOKSTRUCT*) {
   // The backend runs the next hook itself when this one passes the event on.
   return 0;
 }

@@ -64,9 +64,8 @@ class QtDesktop : public Desktop {
   bool OpenUrl(std::string_view url) override;
 
   int16_t GetKeyState(int virtualKey) override;
-  HookHandle SetWindowsHookEx(int idHook, LowLevelKeyboardProc proc) override;
-  bool UnhookWindowsHookEx(HookHandle hook) override;
-  intptr_t CallNextHookEx(HookHandle hook, int nCode, uintptr_t wParam,
+  std::unique_ptr<Hook> SetWindowsHookEx(int idHook, LowLevelKeyboardProc proc) override;
+  intptr_t CallNextHookEx(const Hook* hook, int nCode, uintptr_t wParam,
                           const KBDLLHOOKSTRUCT* lParam) override;
 
   // The handle that stands for every dock window of the desktop: X window ids have 29 bits.

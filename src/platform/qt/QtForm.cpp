@@ -40,12 +40,14 @@ QtForm::QtForm(const FormLayout& layout, FormEvents& events, WindowProcedures& p
   FormWidget& w = *widget_;
   w.setObjectName(ToQ(layout.name));
   w.setWindowTitle(ToQ(layout.caption));
-  if (layout.borderless) {
-    // The lock window: above every other window and out of the window manager's hands,
-    // set before the native window exists since override-redirect is read at creation.
+  if (layout.role == WindowRole::LockCover) {
+    // Above every other window and out of the window manager's hands, set before the
+    // native window exists since override-redirect is read at creation.
     w.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
                      Qt::WindowStaysOnTopHint);
     own::MarkCover(w);
+  } else if (layout.borderless) {
+    w.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   }
   w.resize(twips::ToPixelsX(layout.width), twips::ToPixelsY(layout.height));
   if (const QScreen* screen = QGuiApplication::primaryScreen())

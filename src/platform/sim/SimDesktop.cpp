@@ -150,20 +150,33 @@ int16_t SimInstance::GetKeyState(int virtualKey) {
   return it != world.keyDown.end() && it->second ? static_cast<int16_t>(0x8000) : 0;
 }
 
-platform::HookHandle SimInstance::SetWindowsHookEx(int idHook,
-                                                   platform::LowLevelKeyboardProc proc) {
-  if (idHook != platform::WH_KEYBOARD_LL) return 0;
-  const platform::HookHandle h = world.nextHook++;
-  world.hooks.push_back(SimHook{h, this, std::move(proc)});
-  Line("hook install");
-  return h;
-}
+namespace {
 
-bool SimInstance::UnhookWindowsHookEx(platform::HookHandle hook) {
-  const bool removed =
-      std::erase_if(world.hooks, [hook](const SimHook& h) { return h.handle == hook; }) > 0;
-  if (removed) Line("hook remove");
-  return removed;
+// A hook of the simulated keyboard: removed, with its line, when the program lets it go.
+class SimHookHandle : public platform::Hook {
+ public:
+  SimHookHandle(SimInstance& instance, uint64_t id) : instance_(instance), id_(id) {}
+  ~SimHookHandle() override {
+    const bool removed =
+        std::erase_if(instance_.world.hooks, [this](const SimHook& h) { return h.id == id_; }) > 0;
+    // An ended process loses its hooks without a word.
+    if (removed && !instance_.ended) instance_.Line("hook remove");
+  }
+
+ private:
+  SimInstance& instance_;
+  uint64_t id_;
+};
+
+}  // namespace
+
+std::unique_ptr<platform::Hook> SimInstance::SetWindowsHookEx(int idHook,
+                                                              platform::LowLevelKeyboardProc proc) {
+  if (idHook != platform::WH_KEYBOARD_LL) return nullptr;
+  const uint64_t id = world.nextHook++;
+  world.hooks.push_back(SimHook{id, this, std::move(proc)});
+  Line("hook install");
+  return std::make_unique<SimHookHandle>(*this, id);
 }
 
 }  // namespace varnok::sim

@@ -76,9 +76,9 @@ class SimInstance : public platform::Desktop,
   bool UnregisterHotKey(platform::WindowHandle window, int id) override;
   bool OpenUrl(std::string_view url) override;
   int16_t GetKeyState(int virtualKey) override;
-  platform::HookHandle SetWindowsHookEx(int idHook, platform::LowLevelKeyboardProc proc) override;
-  bool UnhookWindowsHookEx(platform::HookHandle hook) override;
-  intptr_t CallNextHookEx(platform::HookHandle, int, uintptr_t,
+  std::unique_ptr<platform::Hook> SetWindowsHookEx(int idHook,
+                                                   platform::LowLevelKeyboardProc proc) override;
+  intptr_t CallNextHookEx(const platform::Hook*, int, uintptr_t,
                           const platform::KBDLLHOOKSTRUCT*) override {
     return 0;
   }

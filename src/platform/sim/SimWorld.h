@@ -48,7 +48,7 @@ struct SimWindow {
 class SimTimer;
 
 struct SimHook {
-  platform::HookHandle handle;
+  uint64_t id;
   SimInstance* owner;
   platform::LowLevelKeyboardProc proc;
 };
@@ -135,7 +135,7 @@ class SimWorld {
   // The keyboard: hooks (the newest sees an event first) and the keys held down.
   std::vector<SimHook> hooks;
   std::map<int, bool> keyDown;
-  platform::HookHandle nextHook = 1;
+  uint64_t nextHook = 1;
 
   // The USB bus: subscriptions in the order they were made.
   std::vector<SimUsbSink> usbSinks;
