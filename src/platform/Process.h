@@ -17,6 +17,13 @@ class Process {
   virtual bool PrevInstance() = 0;
   // Hidden, system and read-only files count; a folder does not.
   virtual bool FileExists(std::string_view path) const = 0;
+  // Appends the bytes to the file, creating it when missing. False when it cannot be
+  // opened or written; a partial line is never left behind by a failed open.
+  virtual bool AppendToFile(std::string_view path, std::string_view bytes) = 0;
+  // An environment variable, letter case of the name ignored as Windows does; empty when
+  // unset. "username" and "computername" fall back to the user's login name and the host
+  // name, which Linux keeps elsewhere.
+  virtual std::string Environment(std::string_view name) const = 0;
   // Ends the process at once: no further handler of any window runs.
   [[noreturn]] virtual void EndProgram() = 0;
 };

@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <pwd.h>
+
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -93,6 +96,39 @@ void LinuxProcess::EndProgram() {
   // at once, so only buffered output is left to save.
   std::fflush(nullptr);
   ::_exit(0);
+}
+
+bool LinuxProcess::AppendToFile(std::string_view path, std::string_view bytes) {
+  UniqueFd fd(::open(std::string(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+  if (!fd.valid()) return false;
+  // One write: with O_APPEND the record lands whole at the end, after any other writer's.
+  const ssize_t written = ::write(fd.get(), bytes.data(), bytes.size());
+  return written == static_cast<ssize_t>(bytes.size());
+}
+
+std::string LinuxProcess::Environment(std::string_view name) const {
+  auto same = [](std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(a[i])) !=
+          std::tolower(static_cast<unsigned char>(b[i])))
+        return false;
+    return true;
+  };
+  for (char** e = environ; e && *e; ++e) {
+    const std::string_view entry(*e);
+    const size_t eq = entry.find('=');
+    if (eq != std::string_view::npos && same(entry.substr(0, eq), name))
+      return std::string(entry.substr(eq + 1));
+  }
+  if (same(name, "username")) {
+    if (const char* user = std::getenv("USER"); user && *user) return user;
+    if (const passwd* pw = ::getpwuid(::getuid())) return pw->pw_name;
+  } else if (same(name, "computername")) {
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) == 0) return host;
+  }
+  return {};
 }
 
 }  // namespace varnok::platform

@@ -34,6 +34,8 @@ class LinuxProcess : public Process {
   // Takes the instance lock on the first call and keeps it for the process's life.
   bool PrevInstance() override;
   bool FileExists(std::string_view path) const override;
+  bool AppendToFile(std::string_view path, std::string_view bytes) override;
+  std::string Environment(std::string_view name) const override;
   [[noreturn]] void EndProgram() override;
 
   // The lock file: keyed by user and executable, so copies in other folders run side by side.

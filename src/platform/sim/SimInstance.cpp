@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
+#include <fstream>
 
 #include "platform/sim/SimForm.h"
 
@@ -80,6 +82,21 @@ void SimInstance::WindowGone(platform::WindowHandle window) {
   std::erase_if(world.hotKeys, [window](const SimHotKey& k) { return k.window == window; });
   std::erase_if(world.trayIcons, [window](const SimTrayIcon& i) { return i.window == window; });
   if (world.popup && world.popup->form == window) world.popup.reset();
+}
+
+bool SimInstance::AppendToFile(std::string_view path, std::string_view bytes) {
+  std::ofstream out(std::string(path), std::ios::binary | std::ios::app);
+  if (!out) return false;
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out.flush());
+}
+
+std::string SimInstance::Environment(std::string_view name) const {
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "username") return "user";
+  if (lower == "computername") return "computer";
+  return {};
 }
 
 bool SimInstance::FileExists(std::string_view path) const {

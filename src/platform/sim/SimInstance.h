@@ -93,6 +93,10 @@ class SimInstance : public platform::Desktop,
   std::string ExeName() const override { return "varnok"; }
   bool PrevInstance() override { return previousInstance_; }
   bool FileExists(std::string_view path) const override;
+  bool AppendToFile(std::string_view path, std::string_view bytes) override;
+  // The simulated environment: "username" is "user" and "computername" "computer", so
+  // transcripts and files are the same on every machine; nothing else is set.
+  std::string Environment(std::string_view name) const override;
   [[noreturn]] void EndProgram() override;
 
   // UsbEvents
