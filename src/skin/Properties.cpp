@@ -4,6 +4,8 @@
 #include <type_traits>
 #include <variant>
 
+#include "skin/ProcedureNames.h"
+
 namespace varnok::skin {
 namespace {
 
@@ -60,7 +62,8 @@ std::optional<Fault> ReadProperties(State& state, const PropertyBag& bag,
           return value.has_value();
         },
         key.field);
-    if (!ok) return Fault{kErrTypeMismatch, "Type mismatch", "UserControl_ReadProperties"};
+    if (!ok)
+      return Fault{kErrTypeMismatch, "Type mismatch", procedures::UserControl_ReadProperties};
   }
   return std::nullopt;
 }

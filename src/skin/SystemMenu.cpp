@@ -4,6 +4,8 @@
 #include <iterator>
 #include <utility>
 
+#include "skin/ProcedureNames.h"
+
 namespace varnok::skin {
 namespace {
 
@@ -108,7 +110,8 @@ void SystemMenu::WindowStateApply(int32_t windowState) {
 
 MenuChoice SystemMenu::Choose(int16_t index) const {
   const MenuItem* item = Item(index);
-  if (item == nullptr) return {MenuAction::None, index, {}, NoSuchItem(index, "mnuSyst_Click")};
+  if (item == nullptr)
+    return {MenuAction::None, index, {}, NoSuchItem(index, procedures::mnuSyst_Click)};
   switch (index) {
     case kRestore:
     case kMaximise:
@@ -126,7 +129,8 @@ std::optional<Fault> SystemMenu::FormMenuAdd(std::string_view strMenuCaption, bo
                                              bool blnEnabled, bool blnChecked, bool blnVisible) {
   // Indices are 16-bit: a menu that reaches the top takes no more items.
   const int needed = blnAddSeparator ? 2 : 1;
-  if (HighestIndex() > INT16_MAX - needed) return Fault{kErrOverflow, "Overflow", "FormMenuAdd"};
+  if (HighestIndex() > INT16_MAX - needed)
+    return Fault{kErrOverflow, "Overflow", procedures::FormMenuAdd};
   if (blnAddSeparator) items_[static_cast<int16_t>(HighestIndex() + 1)] = {std::string(kSeparator)};
   items_[static_cast<int16_t>(HighestIndex() + 1)] = {std::string(strMenuCaption), blnEnabled,
                                                       blnChecked, blnVisible};
@@ -138,7 +142,7 @@ std::optional<Fault> SystemMenu::ModifyAddedMenu(int16_t intMenuID, std::string_
                                                  bool blnVisible) {
   if (intMenuID <= kLastFixed) return std::nullopt;
   auto it = items_.find(intMenuID);
-  if (it == items_.end()) return NoSuchItem(intMenuID, "ModifyAddedMenu");
+  if (it == items_.end()) return NoSuchItem(intMenuID, procedures::ModifyAddedMenu);
   if (!strMenuCaption.empty()) it->second.Caption = strMenuCaption;
   it->second.Enabled = blnEnabled;
   it->second.Checked = blnChecked;
@@ -149,7 +153,7 @@ std::optional<Fault> SystemMenu::ModifyAddedMenu(int16_t intMenuID, std::string_
 std::optional<Fault> SystemMenu::FormMenuRemove(int16_t intMenuID) {
   if (intMenuID <= kLastFixed || intMenuID > HighestIndex()) return std::nullopt;
   auto it = items_.find(intMenuID);
-  if (it == items_.end()) return NoSuchItem(intMenuID, "FormMenuRemove");
+  if (it == items_.end()) return NoSuchItem(intMenuID, procedures::FormMenuRemove);
   const bool wasLast = intMenuID == HighestIndex();
   it = items_.erase(it);
   // A separator added with the last item would otherwise close the menu with a line.
@@ -162,7 +166,7 @@ std::optional<Fault> SystemMenu::FormMenuRemove(int16_t intMenuID) {
 
 MenuValueResult SystemMenu::GetMenuItemValue(int16_t iMenuID, int32_t PropertyID) const {
   const MenuItem* item = Item(iMenuID);
-  if (item == nullptr) return {{}, NoSuchItem(iMenuID, "GetMenuItemValue")};
+  if (item == nullptr) return {{}, NoSuchItem(iMenuID, procedures::GetMenuItemValue)};
   switch (PropertyID) {
     case 0:
       return {item->Caption};
