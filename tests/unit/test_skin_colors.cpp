@@ -6,7 +6,9 @@
 
 #include "skin/Gradients.h"
 #include "skin/ThemeColors.h"
+#include "support/RecordingCanvas.h"
 
+using namespace varnok;
 using namespace varnok::skin;
 using varnok::platform::Canvas;
 using varnok::platform::Theme;
@@ -28,31 +30,11 @@ class FakeTheme : public Theme {
   }
 };
 
-// A canvas that keeps every line and outline in the order drawn.
-struct Stroke {
-  char kind;  // 'L' line, 'R' outline
-  int a, b, c, d;
-  uint32_t color;
-  bool operator==(const Stroke&) const = default;
-};
-void PrintTo(const Stroke& s, std::ostream* os) {
-  *os << s.kind << "(" << s.a << "," << s.b << "," << s.c << "," << s.d << ") " << std::hex
-      << s.color;
-}
+using fakes::RecordingCanvas;
+using fakes::Stroke;
 Stroke L(int x1, int y1, int x2, int y2, uint32_t color) {
-  return {'L', x1, y1, x2, y2, color};
+  return {'L', x1, y1, x2, y2, color, {}};
 }
-
-class RecordingCanvas : public Canvas {
- public:
-  std::vector<Stroke> strokes;
-  void Line(int x1, int y1, int x2, int y2, uint32_t color) override {
-    strokes.push_back({'L', x1, y1, x2, y2, color});
-  }
-  void Rectangle(int x, int y, int width, int height, uint32_t color) override {
-    strokes.push_back({'R', x, y, width, height, color});
-  }
-};
 
 constexpr uint32_t kBlueDark = RGB(19, 97, 156), kBlueLight = RGB(221, 236, 254);
 
@@ -184,7 +166,7 @@ TEST(SkinGradients, RectangleModesAndBorder) {
   DrawGradientInRectangle(dc, a, b, 2, 3, 10, 3, 0, true, 0xFF, 2);
   EXPECT_EQ(dc.strokes, (std::vector<Stroke>{L(2, 4, 12, 4, RGB(40, 40, 40)),
                                              L(2, 5, 12, 5, RGB(20, 20, 20)),
-                                             {'R', 2, 3, 10, 3, 0xFF}}));
+                                             {'R', 2, 3, 10, 3, 0xFF, {}}}));
   dc.strokes.clear();
   DrawGradientInRectangle(dc, a, b, 2, 3, 3, 10, 1, false, 0xFF, 2);
   EXPECT_EQ(dc.strokes, (std::vector<Stroke>{L(3, 3, 3, 13, RGB(40, 40, 40)),
@@ -196,7 +178,7 @@ TEST(SkinGradients, RectangleModesAndBorder) {
   EXPECT_EQ(viaMode.strokes, cylinder.strokes);
   dc.strokes.clear();
   DrawGradientInRectangle(dc, a, b, 0, 0, 8, 6, 4, true, 7, 2);
-  EXPECT_EQ(dc.strokes, (std::vector<Stroke>{{'R', 0, 0, 8, 6, 7}}));
+  EXPECT_EQ(dc.strokes, (std::vector<Stroke>{{'R', 0, 0, 8, 6, 7, {}}}));
 }
 
 TEST(SkinGradients, CylinderTurnsAtTheRatio) {
