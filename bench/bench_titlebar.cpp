@@ -10,6 +10,7 @@
 #include "skin/ThemeColors.h"
 #include "skin/TitleBar.h"
 #include "support/ImageCanvas.h"
+#include "support/NoFileProcess.h"
 #include "support/NullDesktop.h"
 
 using namespace varnok;
@@ -17,22 +18,11 @@ using namespace varnok::skin;
 
 namespace {
 
-class NoFileProcess : public platform::Process {
- public:
-  std::string ExeDirectory() const override { return "/nowhere"; }
-  std::string ExeName() const override { return "varnok"; }
-  bool PrevInstance() override { return false; }
-  bool FileExists(std::string_view) const override { return false; }
-  bool AppendToFile(std::string_view, std::string_view) override { return false; }
-  std::string Environment(std::string_view) const override { return {}; }
-  [[noreturn]] void EndProgram() override { std::abort(); }
-};
-
 void BM_TitleBarRepaint(benchmark::State& bench) {
   constexpr int kWidth = 480, kHeight = 360;
   fakes::ImageCanvas image(kWidth, kHeight);
   fakes::NullDesktop desktop;
-  NoFileProcess process;
+  fakes::NoFileProcess process;
   ErrorLog log{desktop, process};
   Surface surface{image, log, kWidth, kHeight, RGB(236, 233, 216)};
   State s;

@@ -14,6 +14,7 @@
 #include "skin/TitleBackground.h"
 #include "skin/TitleBar.h"
 #include "support/ImageCanvas.h"
+#include "support/NoFileProcess.h"
 #include "support/NullDesktop.h"
 #include "support/RecordingCanvas.h"
 
@@ -35,17 +36,6 @@ class BoxDesktop : public fakes::NullDesktop {
   void MessageBox(const platform::Form*, std::string_view text, std::string_view, int) override {
     boxes.emplace_back(text);
   }
-};
-
-class NoFileProcess : public platform::Process {
- public:
-  std::string ExeDirectory() const override { return "/nowhere"; }
-  std::string ExeName() const override { return "varnok"; }
-  bool PrevInstance() override { return false; }
-  bool FileExists(std::string_view) const override { return false; }
-  bool AppendToFile(std::string_view, std::string_view) override { return false; }
-  std::string Environment(std::string_view) const override { return {}; }
-  [[noreturn]] void EndProgram() override { std::abort(); }
 };
 
 Stroke L(int x1, int y1, int x2, int y2, uint32_t c) {
@@ -125,7 +115,7 @@ class SkinTitleBar : public ::testing::Test {
   State s;
   RecordingCanvas dc;
   BoxDesktop desktop;
-  NoFileProcess process;
+  fakes::NoFileProcess process;
   ErrorLog log{desktop, process};
   Surface surface{dc, log, 200, 100, kBack};
   TitleBarPaint paint;
