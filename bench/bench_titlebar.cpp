@@ -2,7 +2,6 @@
 // 480 pixels wide onto an in-memory pixel canvas, for each of the six styles.
 #include <benchmark/benchmark.h>
 
-
 #include "skin/ErrorLog.h"
 #include "skin/Layout.h"
 #include "skin/State.h"
