@@ -1,0 +1,266 @@
+// The skin control's life, setters, window states and close paths over a recording window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/FakeSkinHost.h"
+
+using namespace varnok::skin;
+using varnok::fakes::SkinControlTest;
+using varnok::fakes::SkinRig;
+
+namespace {
+
+PropertyBag Bag(std::vector<PropertyBag::Entry> entries) {
+  PropertyBag bag;
+  for (auto& e : entries) bag.Write(e.key, e.value);
+  return bag;
+}
+
+TEST_F(SkinControlTest, LoadKeepsTheParentsPlaceAndHooksBothWindows) {
+  control.UserControl_ReadProperties({});
+  EXPECT_TRUE(s().m_blnAlive);
+  EXPECT_EQ(s().m_strCaption, "登陆验证");
+  EXPECT_EQ(s().m_lngTitleBarHeight, 31);
+  EXPECT_EQ(s().m_rcRestore.Width, 6000);
+  EXPECT_EQ(s().m_rcRestore.Left, 1500);
+  EXPECT_TRUE(host.Called("MoveControl 0,0,6000,4500"));
+  EXPECT_TRUE(host.Called("Hook 512 675 | 32 274 3 6 21"));
+  EXPECT_EQ(host.Calls("ParentWindowState"), (std::vector<std::string>{"ParentWindowState 0"}));
+  EXPECT_EQ(host.Calls("ParentBorderStyle"), (std::vector<std::string>{"ParentBorderStyle 0"}));
+}
+
+TEST_F(SkinControlTest, WithoutLeaveNotificationsNoWindowIsHooked) {
+  host.leaveAvailable = false;
+  control.UserControl_ReadProperties({});
+  EXPECT_TRUE(host.Calls("Hook").empty());
+  EXPECT_FALSE(s().m_blnTrackMouse);
+}
+
+TEST(SkinControl, SavedWindowStates) {
+  struct Case {
+    int32_t saved;
+    bool maxButton;
+    int32_t loaded;
+    std::vector<std::string> parentStates;
+  };
+  const std::vector<Case> cases = {
+      {1, true, 1, {"ParentWindowState 0", "ParentWindowState 1"}},
+      {2, false, 0, {"ParentWindowState 0"}},
+      {2, true, 2, {"ParentWindowState 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saved);
+    SkinRig rig;
+    rig.control.UserControl_ReadProperties(
+        Bag({{"WindowState", int32_t{c.saved}}, {"MaxButton", c.maxButton}}));
+    EXPECT_EQ(rig.s().WindowState, c.loaded);
+    EXPECT_EQ(rig.host.Calls("ParentWindowState"), c.parentStates);
+  }
+}
+
+TEST_F(SkinControlTest, SaveWritesOnlyWhatDiffersFromTheDefaults) {
+  Load(Bag({{"Style", int32_t{1}}}));
+  const PropertyBag bag = control.UserControl_WriteProperties();
+  // A missing custom colour loads as the real button face, no longer the system colour.
+  std::vector<std::string> keys;
+  for (const auto& e : bag.Entries()) keys.push_back(e.key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"CustomBackColor", "Style"}));
+}
+
+TEST_F(SkinControlTest, MaximiseAndRestoreRoundTrip) {
+  Load();
+  const TwipsRect before = host.parent;
+  control.zrWindowState(false);
+  EXPECT_EQ(s().WindowState, 2);
+  EXPECT_EQ(host.parent.Width, 1024 * 15);
+  EXPECT_EQ(host.parent.Height, 738 * 15);
+  EXPECT_TRUE(control.menu().Item(0)->Enabled);
+  EXPECT_FALSE(control.menu().Item(2)->Enabled);
+  control.zrWindowState(false);
+  EXPECT_EQ(s().WindowState, 0);
+  EXPECT_EQ(host.FakeSkinHost::R(host.parent), host.FakeSkinHost::R(before));
+  EXPECT_FALSE(control.menu().Item(0)->Enabled);
+  EXPECT_TRUE(control.menu().Item(2)->Enabled);
+}
+
+TEST_F(SkinControlTest, RestoringACentredWindowCentresTheStoredSize) {
+  host.startsCentred = true;
+  Load();
+  control.zrWindowState(false);
+  control.zrWindowState(false);
+  EXPECT_EQ(host.FakeSkinHost::R(host.parent), "4680,3510,6000,4500");
+}
+
+TEST_F(SkinControlTest, AFailingWorkAreaIsLoggedAndTheParentStays) {
+  Load();
+  host.failWorkArea = true;
+  control.zrWindowState(false);
+  EXPECT_EQ(Trapped(), (std::vector<std::string>{"TB_GetDesktopWorkArea"}));
+  EXPECT_TRUE(host.Calls("MoveParent").empty());
+}
+
+TEST_F(SkinControlTest, SettersWithTheCurrentValueDoNothing) {
+  Load();
+  control.ThemeColor(6);
+  control.Style(0);
+  control.IconSize(16);
+  EXPECT_TRUE(host.calls.empty());
+  control.Style(2);
+  EXPECT_TRUE(host.Called("Changed Style"));
+  EXPECT_TRUE(host.Called("DrawTitleBarInitial"));
+}
+
+TEST_F(SkinControlTest, CustomBackColorRepaintsOnlyWhenShown) {
+  Load();
+  control.CustomBackColor(0x123456);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"Changed CustomBackColor"}));
+  control.BackColorStyle(2);
+  host.calls.clear();
+  control.CustomBackColor(0x654321);
+  EXPECT_TRUE(host.Called("DrawTitleBar"));
+}
+
+TEST(SkinControl, StyleBandSetupAlignsContainedControls) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> tops;  // pixels; the line is at 31 + 20 = 51
+    int32_t style;
+    std::vector<std::string> want;
+  };
+  const std::vector<Case> cases = {
+      {"no contained control: the parent keeps its height", {}, 0, {}},
+      {"controls below the line move up",
+       {60, 80},
+       0,
+       {"MoveContained -9", "MoveParent 1500,750,6000,4365"}},
+      {"a control above the line moves all down",
+       {40, 80},
+       0,
+       {"MoveContained 11", "MoveParent 1500,750,6000,4665"}},
+      {"already on the line", {51, 90}, 0, {}},
+      {"style 1 adds the band; the controls move with it onto the line",
+       {51},
+       1,
+       {"MoveParent 1500,750,6000,4650", "MoveContained 10"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SkinRig rig;
+    rig.Load();
+    rig.host.tops = c.tops;
+    if (c.style == 1) {
+      rig.s().Style = 1;
+      rig.s().m_lngTopHeight = 41;
+      rig.control.StyleBandSetup(true);
+      EXPECT_TRUE(rig.s().m_blnStyleBand);
+    } else {
+      rig.control.StyleBandSetup(false);
+    }
+    std::vector<std::string> moves;
+    for (const auto& line : rig.host.calls)
+      if (line.rfind("Move", 0) == 0) moves.push_back(line);
+    EXPECT_EQ(moves, c.want);
+  }
+}
+
+TEST_F(SkinControlTest, AMaximisedWindowsBandGrowsTheRestoreRectangle) {
+  Load();
+  control.zrWindowState(false);
+  host.calls.clear();
+  s().Style = 1;
+  control.StyleBandSetup(true);
+  EXPECT_EQ(s().m_rcRestore.Height, 4500 + 150);
+  EXPECT_TRUE(host.Calls("MoveParent").empty());
+}
+
+TEST_F(SkinControlTest, RecolouringSparesGripsAndWindowColouredControls) {
+  host.controls = {{"cmdOK", 0x8000000F, true},
+                   {"textPwd", 0x80000005, false},
+                   {"m_picRight", 0x8000000F, false},
+                   {"lShow", 0x8000000F, false}};
+  Load();
+  s().ChangeAllBackgrounds = true;
+  control.AllBackgroundsSetup(0xABCDEF);
+  EXPECT_EQ(host.calls,
+            (std::vector<std::string>{"Graphical cmdOK", "ControlBackColor cmdOK 11259375",
+                                      "ControlBackColor lShow 11259375"}));
+}
+
+TEST(SkinControl, ClosePaths) {
+  struct Case {
+    const char* name;
+    bool closeButton;
+    void (*act)(zrForms&);
+    bool unloads, stopsHandling;
+  };
+  const std::vector<Case> cases = {
+      {"menu item close", true, [](zrForms& c) { c.mnuSyst_Click(4); }, true, true},
+      {"Alt+F4", true, [](zrForms& c) { c.UserControl_KeyDown(115, 4); }, true, false},
+      {"F4 alone", true, [](zrForms& c) { c.UserControl_KeyDown(115, 0); }, false, false},
+      {"Alt+F4 without a close button", false, [](zrForms& c) { c.UserControl_KeyDown(115, 4); },
+       false, false},
+      {"the window manager's close", true,
+       [](zrForms& c) { c.OnHookedMessage(true, WM_SYSCOMMAND, SC_CLOSE); }, true, false},
+      {"the window manager's close without a close button", false,
+       [](zrForms& c) { c.OnHookedMessage(true, WM_SYSCOMMAND, SC_CLOSE); }, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SkinRig rig;
+    rig.Load();
+    rig.control.CloseButton(c.closeButton);
+    rig.host.calls.clear();
+    c.act(rig.control);
+    EXPECT_EQ(rig.host.Called("UnloadParent"), c.unloads);
+    EXPECT_EQ(rig.s().m_blnAlive, !c.stopsHandling);
+  }
+}
+
+TEST_F(SkinControlTest, NoMessageIsHandledOnceClosing) {
+  Load();
+  control.mnuSyst_Click(4);
+  host.calls.clear();
+  control.OnHookedMessage(true, WM_ACTIVATE, 1);
+  control.OnHookedMessage(true, WM_SYSCOLORCHANGE, 0);
+  EXPECT_TRUE(host.calls.empty());
+  EXPECT_FALSE(s().m_blnActive);
+}
+
+TEST_F(SkinControlTest, ActivationRecoloursAndRepaints) {
+  Load();
+  control.OnHookedMessage(true, WM_ACTIVATE, 1);
+  EXPECT_TRUE(s().m_blnActive);
+  EXPECT_TRUE(host.Called("DrawTitleBar"));
+  EXPECT_TRUE(host.Calls("BackColor").empty());  // not forced
+  host.calls.clear();
+  control.OnHookedMessage(true, WM_SYSCOLORCHANGE, 0);
+  EXPECT_FALSE(host.Calls("BackColor").empty());  // forced
+}
+
+TEST_F(SkinControlTest, MouseLeaveIsAskedForOnceAndTakesHoverAway) {
+  Load();
+  control.OnHookedMessage(false, WM_MOUSEMOVE, 0);
+  control.OnHookedMessage(false, WM_MOUSEMOVE, 0);
+  EXPECT_EQ(host.Calls("TrackMouseLeave").size(), 1u);
+  control.OnHookedMessage(false, WM_MOUSELEAVE, 0);
+  EXPECT_FALSE(s().m_blnMouseIn);
+  EXPECT_EQ(host.calls.back(), "DrawTitleBar");
+}
+
+TEST_F(SkinControlTest, AddedMenuItemsRaiseMenuItemSelected) {
+  Load();
+  control.menu().FormMenuAdd("Extra");
+  control.mnuSyst_Click(5);
+  EXPECT_EQ(events, (std::vector<std::string>{"MenuItemSelected 5 Extra"}));
+}
+
+TEST_F(SkinControlTest, EndStopsHandlingAndUnhooks) {
+  Load();
+  control.UserControl_Terminate();
+  EXPECT_FALSE(s().m_blnAlive);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"Unhook"}));
+}
+
+}  // namespace
