@@ -12,6 +12,10 @@ namespace varnok::lock {
 
 namespace {
 constexpr const char* kWrongPassword = "密码错误！！";
+
+std::string WaitText(int seconds) {
+  return "密码错误次数过多，请" + std::to_string(seconds) + "秒后再试";
+}
 }  // namespace
 
 frmLogon::frmLogon(app::Program& program) : Window(program.Platform()), program_(program) {}
@@ -29,19 +33,35 @@ platform::FormLayout frmLogon::Layout() const {
   AddControl(f, ControlKind::Button, "cmdOK", "确定(&O)", 1080, 1680, 1095, 375).isDefault = true;
   AddControl(f, ControlKind::Button, "cmdExit", "退出(&C)", 3000, 1680, 975, 375).isCancel = true;
   AddControl(f, ControlKind::Label, "lShow", "请输入登陆密码：", 360, 1080, 1455, 255);
+  // Empty until tries are refused after too many wrong passwords.
+  AddControl(f, ControlKind::Label, "lWait", "", 360, 600, 3615, 255);
   return f;
 }
 
 void frmLogon::Form_Load() {
+  tmrWait_ = platform_.desktop.CreateTimer("frmLogon.tmrWait", 1000, [this] { tmrWait_Timer(); });
   platform_.desktop.SetWindowPos(
       Form().Handle(), platform::HWND_TOPMOST, 0, 0, 0, 0,
       platform::SWP_NOSIZE | platform::SWP_NOMOVE | platform::SWP_SHOWWINDOW);
+  ShowWait();
+}
+
+void frmLogon::ShowWait() {
+  const int seconds = throttle_.SecondsLeft(platform_.desktop.GetTickCount());
+  Form().SetText("lWait", seconds > 0 ? WaitText(seconds) : "");
+  tmrWait_->SetEnabled(seconds > 0);
+}
+
+void frmLogon::tmrWait_Timer() {
+  ShowWait();
 }
 
 void frmLogon::Form_Unload(int& cancel) {
   (void)cancel;
   program_.Main().isRunOnce = 0;
   program_.State().IsExitApp = false;
+  // The timer belongs to the window and goes with it.
+  tmrWait_.reset();
 }
 
 void frmLogon::Control_Click(std::string_view control) {
@@ -52,6 +72,14 @@ void frmLogon::Control_Click(std::string_view control) {
 }
 
 void frmLogon::cmdOK_Click() {
+  platform::Desktop& d = platform_.desktop;
+  // Refused while the wait lasts: the password is not even looked at.
+  if (throttle_.SecondsLeft(d.GetTickCount()) > 0) {
+    ShowWait();
+    Form().SetText("textPwd", "");
+    Form().SetFocus("textPwd");
+    return;
+  }
   std::string stored;
   try {
     ado::Recordset rs;
@@ -65,13 +93,17 @@ void frmLogon::cmdOK_Click() {
   }
   const std::string typed = Form().Text("textPwd");
   if (controls::DecryptText(program_.Secrets().cipherKey, stored) != typed) {
-    platform_.desktop.MessageBox(&Form(), kWrongPassword, "错误", platform::MB_ICONERROR);
+    d.MessageBox(&Form(), kWrongPassword, "错误", platform::MB_ICONERROR);
+    // The wait starts once the box is gone, so all of it is seen.
+    throttle_.Failed(d.GetTickCount());
     // The guard may have closed the dialog's box; the dialog itself stays.
     if (!Loaded()) return;
     Form().SetText("textPwd", "");
     Form().SetFocus("textPwd");
+    ShowWait();
     return;
   }
+  throttle_.Succeeded();
   Proceed();
 }
 

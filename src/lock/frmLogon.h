@@ -3,7 +3,10 @@
 // program, open the device list, show the settings window, else unlock.
 #pragma once
 
+#include <memory>
+
 #include "app/Window.h"
+#include "lock/LogonThrottle.h"
 
 namespace varnok::app {
 class Program;
@@ -24,12 +27,18 @@ class frmLogon : public app::Window {
 
  private:
   void cmdOK_Click();
+  // While tries are refused the dialog says for how long, counting down each second.
+  void ShowWait();
+  void tmrWait_Timer();
   // The password is correct: carry out what was asked for.
   void Proceed();
   // Ends the program from a state in which the desktop may still be locked.
   [[noreturn]] void EndDamaged();
 
   app::Program& program_;
+  // Kept while the dialog comes and goes: closing it does not undo the wait.
+  LogonThrottle throttle_;
+  std::unique_ptr<platform::Timer> tmrWait_;
 };
 
 }  // namespace varnok::lock

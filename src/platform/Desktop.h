@@ -92,6 +92,8 @@ class Desktop {
   // meanwhile (handled at the next DoEvents or when the caller returns); the simulated one
   // advances its clock and lets the script go on by one command.
   virtual void Sleep(int ms) = 0;
+  // Milliseconds of a clock that only moves forward, from an arbitrary start.
+  virtual int64_t GetTickCount() = 0;
 
   // The primary screen in twips, and the twips in one pixel.
   virtual int ScreenWidth() const = 0;

@@ -12,6 +12,7 @@ class NullDesktop : public platform::Desktop {
   void MessageBox(const platform::Form*, std::string_view, std::string_view, int) override {}
   void DoEvents() override {}
   void Sleep(int) override {}
+  int64_t GetTickCount() override { return 0; }
   int ScreenWidth() const override { return 0; }
   int ScreenHeight() const override { return 0; }
   int TwipsPerPixelX() const override { return 15; }

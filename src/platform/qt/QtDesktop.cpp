@@ -131,6 +131,12 @@ void QtDesktop::Sleep(int ms) {
   loop.exec();
 }
 
+int64_t QtDesktop::GetTickCount() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 int QtDesktop::ScreenWidth() const {
   const QScreen* s = QGuiApplication::primaryScreen();
   return s ? s->geometry().width() * TwipsPerPixelX() : 0;

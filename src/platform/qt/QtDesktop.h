@@ -34,6 +34,7 @@ class QtDesktop : public Desktop {
                   int style) override;
   void DoEvents() override;
   void Sleep(int ms) override;
+  int64_t GetTickCount() override;
   int ScreenWidth() const override;
   int ScreenHeight() const override;
   int TwipsPerPixelX() const override;

@@ -50,6 +50,7 @@ class SimInstance : public platform::Desktop,
                   int style) override;
   void DoEvents() override;
   void Sleep(int ms) override;
+  int64_t GetTickCount() override { return world.now; }
   int ScreenWidth() const override { return world.screenWidthPx * world.twipsPerPixel; }
   int ScreenHeight() const override { return world.screenHeightPx * world.twipsPerPixel; }
   int TwipsPerPixelX() const override { return world.twipsPerPixel; }
