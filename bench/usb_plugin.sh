@@ -6,7 +6,7 @@
 # A running xev reports each map as the X server sends it, and the testbed's clock is read
 # at once: nothing is polled.
 #   bench/usb_plugin.sh [RUNS]      (default 20; VARNOK_BIN_DIR: default build/bin)
-# Goal: median plug-in under 20 ms. The original platform polled for devices once a second.
+# Goal: median plug-in under 20 ms. The Windows program polled for devices once a second (WMI's WITHIN 1).
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 source "$(dirname "$0")/../tests/e2e/usb_lib.sh"
 source "$(dirname "$0")/stats.sh"
@@ -64,6 +64,6 @@ done
 echo "plug-in to logon dialog mapped ($runs runs): $(bench_stats "${plugin_us[@]}")"
 echo "pull-out to lock window mapped ($runs runs): $(bench_stats "${pullout_us[@]}")"
 median=$(bench_median 1000 "${plugin_us[@]}")
-echo "the original, polling once a second, answered a plug-in within 1000 ms, 500 ms on average:" \
+echo "the Windows program, polling once a second, answered a plug-in within 1000 ms, 500 ms on average:" \
   "$(awk -v m="$median" 'BEGIN {printf "%.0fx and %.0fx the median here", 1000 / m, 500 / m}')"
 echo "goal: median plug-in < 20 ms: $(bench_below "$median" 20)"

@@ -11,7 +11,7 @@ constexpr int kLast = 126;
 constexpr int kSize = kLast - kFirst + 1;
 
 // Bytes of UTF-8 multi-byte characters all lie above 127, so they fall outside the
-// alphabet here just as the double-byte characters of the original code page did.
+// alphabet here just as the double-byte characters of Windows' code page 936 did.
 bool InAlphabet(int v) {
   return v >= kFirst && v <= kLast;
 }

@@ -15,7 +15,7 @@ namespace varnok::config {
 
 namespace {
 
-// Lookups through the database ignore letter case, as the original engine's did; the
+// Lookups through the database ignore letter case, as the Jet database engine's did on Windows; the
 // program's own row scans still compare exactly.
 constexpr std::string_view kCreateUsbInfo =
     "CREATE TABLE UsbInfo (UsbDeviceID TEXT COLLATE NOCASE)";

@@ -1,5 +1,5 @@
 // USB device events from udev: a monitor on the "usb_device" uevents whose descriptor lives
-// in the program's event loop. Devices are named by the original platform's instance IDs
+// in the program's event loop. Devices are named by Windows device instance IDs
 // (UsbDeviceId.h), so the IDs stored with registered devices keep matching.
 #pragma once
 

@@ -1,4 +1,4 @@
-// Device instance IDs in the original platform's format, "USB\VID_0781&PID_5567\4C530001",
+// Windows device instance IDs, "USB\VID_0781&PID_5567\4C530001",
 // built from what sysfs or a uevent says about a USB device. Registered devices are stored
 // by these IDs, so they must come out the same for the same device every time.
 #pragma once
@@ -22,14 +22,14 @@ struct UsbIdSource {
 // or when there is neither a usable serial nor a USB device name to place it by.
 std::optional<std::string> MakeUsbDeviceId(const UsbIdSource& device);
 
-// A serial stands as the instance part when the original platform would have kept it: 1 to
+// A serial stands as the instance part when Windows would have kept it: 1 to
 // 126 characters (the most a string descriptor holds), each from '!' to '~', without the
 // ID separator '\' or ','. Anything else there gets a generated instance part instead.
 bool IsUsableSerial(std::string_view serial);
 
 // The generated instance part: bus and port chain joined by '&' ("1-2.3" -> "1&2&3", root
 // hub "usb1" -> "1&0"), so a device without a serial keeps its ID as long as it goes into
-// the same port, as on the original platform. nullopt for a name that is not a USB device's.
+// the same port, as on Windows. nullopt for a name that is not a USB device's.
 std::optional<std::string> LocationInstance(std::string_view sysName);
 
 // The vendor and product fields of the kernel's PRODUCT property ("781/5567/100").
