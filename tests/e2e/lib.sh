@@ -219,9 +219,7 @@ e2e_device_db() {
 e2e_secret_app() {
   local dir
   dir=$(e2e_app_dir "$1")
-  e2e_db init "$dir/UsbConfig.mdb" --password secret >/dev/null
-  e2e_db set "$dir/UsbConfig.mdb" IsValidateUsb 0 >/dev/null
-  e2e_db add-usb "$dir/UsbConfig.mdb" 'USB\VID_1234&PID_5678\0001' >/dev/null
+  e2e_device_db "$dir/UsbConfig.mdb" secret IsValidateUsb 0
   echo "$dir"
 }
 

@@ -19,10 +19,7 @@ e2e_wait_for 10 "the xterm to take keys" typed_is xbefore || e2e_fail "xterm got
 
 dir=$(e2e_app_dir app)
 db="$dir/UsbConfig.mdb"
-e2e_db init "$db" --password secret >/dev/null
-e2e_db set "$db" IsStartLock 1 >/dev/null
-e2e_db set "$db" IsValidateUsb 0 >/dev/null
-e2e_db add-usb "$db" 'USB\VID_1234&PID_5678\0001' >/dev/null
+e2e_device_db "$db" secret IsStartLock 1 IsValidateUsb 0
 e2e_start_varnok "$dir" VARNOK_TRACE=1
 pid=$E2E_PID
 log() { cat "$dir/varnok.log"; }

@@ -8,10 +8,7 @@ e2e_start_desktop
 
 dir=$(e2e_app_dir app)
 db="$dir/UsbConfig.mdb"
-e2e_db init "$db" --password secret >/dev/null
-e2e_db set "$db" IsStartLock 1 >/dev/null
-e2e_db set "$db" IsValidateUsb 1 >/dev/null
-e2e_db add-usb "$db" 'USB\VID_1234&PID_5678\0001' >/dev/null
+e2e_device_db "$db" secret IsStartLock 1 IsValidateUsb 1
 e2e_start_varnok "$dir" VARNOK_TRACE=1
 pid=$E2E_PID
 e2e_wait_for 20 "the lock" e2e_locked "$pid" || e2e_fail "not locked; log: $(cat "$dir/varnok.log")"
