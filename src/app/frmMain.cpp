@@ -35,10 +35,6 @@ int ComboKeyIndex(std::string_view control) {
 
 }  // namespace
 
-std::string ComboKey(int index) {
-  return "ComboKey(" + std::to_string(index) + ")";
-}
-
 frmMain::frmMain(Program& program) : Window(program.Platform()), program_(program) {}
 
 platform::FormLayout frmMain::Layout() const {
@@ -103,12 +99,7 @@ void frmMain::Form_Load() {
 
     const bool validateUsb = IsOn(rs.Text("IsValidateUsb"));
     f.SetValue("checkUsb", validateUsb ? 1 : 0);
-    if (f.Value("checkUsb") == 0) {
-      isCheckUsb = true;
-    } else {
-      isCheckUsb = false;
-      CheckUsbList();
-    }
+    ApplyCheckUsb();
 
     if (IsOn(rs.Text("IsStartLock"))) {
       f.SetValue("checkLock", 1);
@@ -117,7 +108,7 @@ void frmMain::Form_Load() {
       f.SetValue("checkLock", 0);
     }
 
-    f.SetText(ComboKey(8), rs.Text("LogonHotKeyName"));
+    f.SetText(hotkeys::ComboKey(8), rs.Text("LogonHotKeyName"));
 
     if (IsOn(rs.Text("IsShowTray"))) {
       f.SetValue("checkTray", 1);
@@ -165,11 +156,18 @@ void frmMain::Form_Load() {
 }
 
 void frmMain::SplitIntoBoxes(const std::string& text, int firstBox) {
-  platform::Form& f = Form();
-  hotkeys::HotKeyBoxes boxes;
-  for (int i = 0; i < 4; ++i) boxes[i] = f.Text(ComboKey(firstBox + i));
+  hotkeys::HotKeyBoxes boxes = hotkeys::ReadBoxes(Form(), firstBox);
   hotkeys::SplitHotKey(text, boxes);
-  for (int i = 0; i < 4; ++i) f.SetText(ComboKey(firstBox + i), boxes[i]);
+  hotkeys::WriteBoxes(Form(), firstBox, boxes);
+}
+
+void frmMain::ApplyCheckUsb() {
+  if (Form().Value("checkUsb") == 0) {
+    isCheckUsb = true;
+  } else {
+    isCheckUsb = false;
+    CheckUsbList();
+  }
 }
 
 void frmMain::CheckUsbList() {

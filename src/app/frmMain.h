@@ -14,9 +14,6 @@ namespace varnok::app {
 
 class Program;
 
-// "ComboKey(3)": the id of one of the nine hot-key boxes.
-std::string ComboKey(int index);
-
 class frmMain : public Window {
  public:
   explicit frmMain(Program& program);
@@ -30,6 +27,9 @@ class frmMain : public Window {
 
   // Sets isCheckUsb to whether no device is registered.
   void CheckUsbList();
+  // isCheckUsb as the checkUsb box and the stored devices say: true with the box unticked,
+  // else whether no device is registered.
+  void ApplyCheckUsb();
 
   bool ExitLock() const { return IsExitLock; }
 

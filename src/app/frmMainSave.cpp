@@ -4,6 +4,7 @@
 #include "app/frmMain.h"
 #include "config/Controls.h"
 #include "hotkeys/HotKey.h"
+#include "hotkeys/HotKeyEditor.h"
 #include "shell/Reg.h"
 #include "shell/tray.h"
 
@@ -86,12 +87,7 @@ void frmMain::cmdOK_Click() {
     return;
   }
 
-  if (f.Value("checkUsb") == 0) {
-    isCheckUsb = true;
-  } else {
-    isCheckUsb = false;
-    CheckUsbList();
-  }
+  ApplyCheckUsb();
 
   if (f.Value("checkTray") == 1)
     shell::ShowTrayIcon(program_);
@@ -120,13 +116,11 @@ void frmMain::cmdOK_Click() {
 void frmMain::WriteConfig(ado::Recordset& rs, const std::string& newPassword) {
   platform::Form& f = Form();
   auto compose = [&f](int firstBox) {
-    hotkeys::HotKeyBoxes boxes;
-    for (int i = 0; i < 4; ++i) boxes[i] = f.Text(ComboKey(firstBox + i));
-    return hotkeys::ComposeHotKey(boxes).text;
+    return hotkeys::ComposeHotKey(hotkeys::ReadBoxes(f, firstBox)).text;
   };
   rs.Update("PassWord", controls::EncryptText(program_.Secrets().cipherKey, newPassword));
   rs.Update("IsValidateUsb", Flag(f.Value("checkUsb")));
-  rs.Update("LogonHotKeyName", f.Text(ComboKey(8)));
+  rs.Update("LogonHotKeyName", f.Text(hotkeys::ComboKey(8)));
   rs.Update("IsShowTray", Flag(f.Value("checkTray")));
   rs.Update("MainHotKeyName", compose(0));
   rs.Update("LockHotKeyName", compose(4));

@@ -4,7 +4,7 @@
 
 #include "app/Program.h"
 #include "app/frmMain.h"
-#include "hotkeys/HotKeyText.h"
+#include "hotkeys/HotKeyEditor.h"
 #include "lock/frmLock.h"
 #include "lock/frmLogon.h"
 
@@ -33,9 +33,7 @@ void HotKey::Register(int id, bool unregisterFirst) {
   app::frmMain& main = program_.Main();
   platform::Form& f = main.Form();
   platform::Desktop& d = program_.Platform().desktop;
-  HotKeyBoxes boxes;
-  for (int i = 0; i < 4; ++i) boxes[i] = f.Text(app::ComboKey(row->firstBox + i));
-  const ComposedHotKey key = ComposeHotKey(boxes);
+  const ComposedHotKey key = ComposeHotKey(ReadBoxes(f, row->firstBox));
   if (unregisterFirst) d.UnregisterHotKey(f.Handle(), id);
   if (!d.RegisterHotKey(f.Handle(), id, static_cast<uint32_t>(key.modifiers),
                         static_cast<uint32_t>(key.keyCode)))

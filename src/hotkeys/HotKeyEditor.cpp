@@ -17,10 +17,6 @@ constexpr const char* kBadLogonKeyPicked = "验证框热键设置错误！！只
 constexpr const char* kBadLogonKeyLeft = "验证框热键设置错误！！";
 constexpr int kLogonBox = 8;
 
-std::string Box(int index) {
-  return "ComboKey(" + std::to_string(index) + ")";
-}
-
 // The modifier boxes a modifier box is compared with, in this order.
 std::vector<int> Neighbours(int index) {
   switch (index) {
@@ -45,7 +41,7 @@ bool IsModifierBox(int index) {
 class Editor {
  public:
   Editor(platform::Desktop& desktop, platform::Form& form, int index)
-      : desktop_(desktop), form_(form), box_(Box(index)), index_(index) {}
+      : desktop_(desktop), form_(form), box_(ComboKey(index)), index_(index) {}
 
   std::string Text() const { return form_.Text(box_); }
 
@@ -59,7 +55,7 @@ class Editor {
   void RepeatRule() {
     const std::string text = Text();
     for (int n : Neighbours(index_)) {
-      const std::string other = form_.Text(Box(n));
+      const std::string other = form_.Text(ComboKey(n));
       if (text == other && other != "None") {
         Reject(kRepeated, platform::MB_ICONINFORMATION);
         return;
@@ -96,6 +92,20 @@ class Editor {
 };
 
 }  // namespace
+
+std::string ComboKey(int index) {
+  return "ComboKey(" + std::to_string(index) + ")";
+}
+
+HotKeyBoxes ReadBoxes(const platform::Form& form, int firstBox) {
+  HotKeyBoxes boxes;
+  for (int i = 0; i < 4; ++i) boxes[i] = form.Text(ComboKey(firstBox + i));
+  return boxes;
+}
+
+void WriteBoxes(platform::Form& form, int firstBox, const HotKeyBoxes& boxes) {
+  for (int i = 0; i < 4; ++i) form.SetText(ComboKey(firstBox + i), boxes[i]);
+}
 
 void CheckComboKey(platform::Desktop& desktop, platform::Form& form, int index, Check check) {
   Editor editor(desktop, form, index);

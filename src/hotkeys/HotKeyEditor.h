@@ -3,9 +3,18 @@
 // "None" and, where the user is told, the focus goes back to the box.
 #pragma once
 
+#include <string>
+
+#include "hotkeys/HotKeyText.h"
 #include "platform/Desktop.h"
 
 namespace varnok::hotkeys {
+
+// "ComboKey(3)": the id of one of the nine boxes.
+std::string ComboKey(int index);
+// The texts of one hot key's boxes: its three modifier boxes from `firstBox` on, then its key.
+HotKeyBoxes ReadBoxes(const platform::Form& form, int firstBox);
+void WriteBoxes(platform::Form& form, int firstBox, const HotKeyBoxes& boxes);
 
 enum class Check { Selection, FocusLoss };
 

@@ -84,7 +84,8 @@ void frmAddUsb::cmdOK_Click() {
     EndDamaged("device not stored", e);
   }
   platform_.desktop.MessageBox(&f, "添加成功！！", "成功", platform::MB_OK);
-  UpdateCheckUsb();
+  // USB checking by password follows the stored devices, as a save derives it.
+  program_.Main().ApplyCheckUsb();
 }
 
 void frmAddUsb::cmdDel_Click() {
@@ -105,15 +106,8 @@ void frmAddUsb::cmdDel_Click() {
   }
   f.RemoveItem(kList, selected);
   platform_.desktop.MessageBox(&f, "删除成功！！", "成功", platform::MB_OK);
-  UpdateCheckUsb();
-}
-
-void frmAddUsb::UpdateCheckUsb() {
-  app::frmMain& main = program_.Main();
-  if (main.Form().Value("checkUsb") == 0)
-    main.isCheckUsb = true;
-  else
-    main.CheckUsbList();
+  // USB checking by password follows the stored devices, as a save derives it.
+  program_.Main().ApplyCheckUsb();
 }
 
 void frmAddUsb::EndDamaged(const char* what, const std::exception& e) {

@@ -26,8 +26,6 @@ class frmAddUsb : public app::Window {
   void cmdShowAll_Click();
   void cmdOK_Click();
   void cmdDel_Click();
-  // USB checking by password follows the stored devices, as a save derives it.
-  void UpdateCheckUsb();
   // A database that can no longer be read or written ends the program as a damaged one.
   [[noreturn]] void EndDamaged(const char* what, const std::exception& e);
 
