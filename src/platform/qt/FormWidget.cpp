@@ -7,15 +7,11 @@
 #include <QPushButton>
 
 #include <xcb/xcb.h>
-#include <xcb/xcb_keysyms.h>
-
-#include <memory>
 
 #include "platform/Keys.h"
 #include "platform/qt/OwnWindows.h"
 #include "platform/qt/Trace.h"
 #include "platform/qt/Twips.h"
-#include "platform/qt/VirtualKeys.h"
 #include "platform/qt/X11.h"
 
 namespace varnok::platform {
@@ -41,21 +37,12 @@ uintptr_t MouseKeys(Qt::MouseButtons b, Qt::KeyboardModifiers m) {
          (m & Qt::ControlModifier ? MK_CONTROL : 0);
 }
 
-struct KeySymbolsDeleter {
-  void operator()(xcb_key_symbols_t* s) const { xcb_key_symbols_free(s); }
-};
-
 // The key's code as the logic knows it, from the unshifted keysym so that Shift+1 is
-// still '1'. Without X (offscreen) Qt's own key code stands in.
-uint32_t VirtualKey(const QKeyEvent& e) {
-  if (xcb_connection_t* c = x11::Connection(); c && e.nativeScanCode() != 0) {
-    // Allocated per key press: it then always follows the current keyboard mapping.
-    std::unique_ptr<xcb_key_symbols_t, KeySymbolsDeleter> syms(xcb_key_symbols_alloc(c));
-    if (syms) {
-      const auto code = static_cast<xcb_keycode_t>(e.nativeScanCode());
-      return VirtualKeyFromKeysym(xcb_key_symbols_get_keysym(syms.get(), code, 0));
-    }
-  }
+// still '1' (the shared map follows keyboard map changes). Without X (offscreen) Qt's own
+// key code stands in.
+uint32_t VirtualKey(KeySymbols& symbols, const QKeyEvent& e) {
+  if (x11::Connection() && e.nativeScanCode() != 0)
+    return symbols.VirtualKey(static_cast<xcb_keycode_t>(e.nativeScanCode()));
   const int k = e.key();
   if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9))
     return static_cast<uint32_t>(k);
@@ -67,8 +54,8 @@ uint32_t VirtualKey(const QKeyEvent& e) {
 
 }  // namespace
 
-FormWidget::FormWidget(FormEvents& events, WindowProcedures& procedures)
-    : events_(&events), procedures_(procedures) {
+FormWidget::FormWidget(FormEvents& events, WindowProcedures& procedures, KeySymbols& symbols)
+    : events_(&events), procedures_(procedures), symbols_(symbols) {
   setMouseTracking(true);  // moves without a button held are events too
 }
 
@@ -159,7 +146,7 @@ void FormWidget::keyPressEvent(QKeyEvent* event) {
     event->ignore();
     return;
   }
-  const auto vk = static_cast<int>(VirtualKey(*event));
+  const auto vk = static_cast<int>(VirtualKey(symbols_, *event));
   const int shift = ShiftFlags(event->modifiers());
   Fire([&](FormEvents& e) { e.Form_KeyDown(vk, shift); });
 }

@@ -8,6 +8,7 @@
 
 #include "platform/Forms.h"
 #include "platform/WindowProcedures.h"
+#include "platform/qt/KeySymbols.h"
 
 class QPushButton;
 
@@ -15,7 +16,7 @@ namespace varnok::platform {
 
 class FormWidget : public QWidget {
  public:
-  FormWidget(FormEvents& events, WindowProcedures& procedures);
+  FormWidget(FormEvents& events, WindowProcedures& procedures, KeySymbols& symbols);
 
   // The form is gone for the logic: no more events reach it.
   void Detach() { events_ = nullptr; }
@@ -54,6 +55,7 @@ class FormWidget : public QWidget {
 
   FormEvents* events_;
   WindowProcedures& procedures_;
+  KeySymbols& symbols_;
   bool clickTaken_ = false;  // the release after a double-click is no second click
 };
 

@@ -30,7 +30,6 @@ class InputGrab : public QAbstractNativeEventFilter {
 
   void Start();
   void Stop();
-  bool Wanted() const { return wanted_; }
   // Both grabs are held, on the lock window when it is shown.
   bool Settled() const;
 

@@ -29,7 +29,6 @@ class LockStacking : public QObject, public QAbstractNativeEventFilter {
 
   // Active while the lock cover is shown: the stacking follows the cover's Show and Hide.
   void SetActive(bool active);
-  bool Active() const { return active_; }
 
   // Keeps the window above the others (HWND_TOPMOST), now if it is shown, else when it is.
   void SetTopmost(QWidget& w);

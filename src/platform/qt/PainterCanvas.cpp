@@ -17,10 +17,6 @@ namespace varnok::platform {
 
 namespace {
 
-QColor ToQColor(uint32_t bgr) {
-  return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
-
 // The pixels of a line from (x1, y1) to (x2, y2) without its end point, as the Windows line
 // drawing has them: Bresenham's steps from the start.
 std::vector<QPoint> LinePixels(int x1, int y1, int x2, int y2) {

@@ -77,11 +77,14 @@ QIcon Drawn(std::initializer_list<int> sides) {
 }  // namespace
 
 QIcon Program() {
-  return Drawn({16, 20, 22, 24, 32, 48, 64, 128, 256});
+  // Drawn once: the tray asks for it at every add.
+  static const QIcon icon = Drawn({16, 20, 22, 24, 32, 48, 64, 128, 256});
+  return icon;
 }
 
 QIcon Window() {
-  return Drawn({16, 32, 48});
+  static const QIcon icon = Drawn({16, 32, 48});
+  return icon;
 }
 
 QIcon FromHandle(IconHandle handle) {

@@ -75,6 +75,8 @@ class QtDesktop : public Desktop {
   // Every window of the program has its procedure here; the forms and the tray send
   // through it too.
   WindowProcedures& Procedures() { return procedures_; }
+  // The keyboard map the hook and the hot keys read, for the forms' key events too.
+  KeySymbols& Symbols() { return symbols_; }
 
  private:
   WindowProcedures procedures_{*this};

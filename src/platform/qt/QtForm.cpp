@@ -26,17 +26,13 @@ void DeleteLater::operator()(QObject* object) const {
   object->deleteLater();
 }
 
-namespace {
+namespace {}  // namespace
 
-QColor FromColorRef(uint32_t color) {
-  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                static_cast<int>((color >> 16) & 0xFF));
-}
-
-}  // namespace
-
-QtForm::QtForm(const FormLayout& layout, FormEvents& events, WindowProcedures& procedures)
-    : name_(layout.name), procedures_(procedures), widget_(new FormWidget(events, procedures)) {
+QtForm::QtForm(const FormLayout& layout, FormEvents& events, WindowProcedures& procedures,
+               KeySymbols& symbols)
+    : name_(layout.name),
+      procedures_(procedures),
+      widget_(new FormWidget(events, procedures, symbols)) {
   FormWidget& w = *widget_;
   w.setObjectName(ToQ(layout.name));
   w.setWindowTitle(ToQ(layout.caption));
@@ -88,7 +84,7 @@ void QtForm::AddControl(const ControlLayout& c) {
       label->setText(text);
       if (c.kind == ControlKind::Label) {
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, FromColorRef(c.foreColor));
+        palette.setColor(QPalette::WindowText, ToQColor(c.foreColor));
         label->setPalette(palette);
       }
       w.WatchPointer(*label);
@@ -305,7 +301,7 @@ void QtForm::SetForeColor(std::string_view id, uint32_t color) {
   QWidget* c = Control(id);
   if (!c) return;
   QPalette palette = c->palette();
-  palette.setColor(QPalette::WindowText, FromColorRef(color));
+  palette.setColor(QPalette::WindowText, ToQColor(color));
   c->setPalette(palette);
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/Forms.h"
 #include "platform/WindowProcedures.h"
+#include "platform/qt/KeySymbols.h"
 
 class QListWidget;
 class QMenu;
@@ -28,7 +29,8 @@ struct DeleteLater {
 class QtForm : public Form {
  public:
   // The window's own procedure joins `procedures` for as long as the form is loaded.
-  QtForm(const FormLayout& layout, FormEvents& events, WindowProcedures& procedures);
+  QtForm(const FormLayout& layout, FormEvents& events, WindowProcedures& procedures,
+         KeySymbols& symbols);
   ~QtForm() override;
 
   const std::string& Name() const override { return name_; }
@@ -75,13 +77,14 @@ class QtForm : public Form {
 class QtForms : public Forms {
  public:
   // Each form's window registers its procedure in `procedures`, the desktop's.
-  explicit QtForms(WindowProcedures& procedures);
+  QtForms(WindowProcedures& procedures, KeySymbols& symbols);
   ~QtForms() override;
   std::unique_ptr<Form> Load(const FormLayout& layout, FormEvents& events) override;
   void HideFromTaskList() override;
 
  private:
   WindowProcedures& procedures_;
+  KeySymbols& symbols_;
   std::unique_ptr<QObject> taskListFilter_;
 };
 

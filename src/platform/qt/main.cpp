@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
 
   varnok::platform::LinuxEventLog log;
   varnok::platform::QtDesktop desktop(log);
-  varnok::platform::QtForms forms(desktop.Procedures());
+  varnok::platform::QtForms forms(desktop.Procedures(), desktop.Symbols());
   varnok::platform::LinuxProcess process;
   varnok::platform::QtFdWatcher watcher;
   varnok::platform::LinuxUsbEvents usb(&watcher);
