@@ -14,11 +14,6 @@ namespace {
 // The hover face turns from its edge colour to white halfway down.
 constexpr double kFaceRatio = 2.01;
 
-// Styles 2 and 5 have a dark title: glyphs and caption stay light on it.
-bool DarkTitle(const State& s) {
-  return s.Style == 2 || s.Style == 5;
-}
-
 // One stroke of a glyph, relative to the button's top-left corner: a line from (a, b) to
 // (c, d) without its end point, or an outline at (a, b) c wide and d high.
 struct GlyphStroke {

@@ -37,11 +37,6 @@ struct ParentControl {
   bool isButton = false;
 };
 
-// Caption button looks for DrawCaptionBtns.
-inline constexpr int16_t kBtnNormal = 0;
-inline constexpr int16_t kBtnHover = 1;
-inline constexpr int16_t kBtnPressed = 2;
-
 class Host {
  public:
   virtual ~Host() = default;
@@ -117,6 +112,7 @@ class Host {
   // Drawing of the title bar, frame and caption buttons (bound to the title bar's painter).
   virtual void DrawTitleBarInitial() = 0;
   virtual void DrawTitleBar() = 0;
+  // `look` is one of kCaptionBtnNormal, kCaptionBtnHover, kCaptionBtnPressed.
   virtual void DrawCaptionBtns(int16_t look, int16_t index) = 0;
 
   // Leave notifications: whether the desktop sends them, and asking for the next one.

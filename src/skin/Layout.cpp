@@ -1,15 +1,12 @@
 #include "skin/Layout.h"
 
+#include "skin/ThemeColors.h"
+
 #include <cmath>
 
 namespace varnok::skin {
 
 namespace {
-
-// Lengths are whole pixels: the nearest, halves to even, as Windows' conversions round.
-int32_t ToPixels(double value) {
-  return static_cast<int32_t>(std::nearbyint(value));
-}
 
 // The button that ends the caption's space, when it is there.
 const CaptionButton* LastButton(const State& s) {
@@ -25,7 +22,7 @@ bool StartsCharacter(char c) {
 }  // namespace
 
 void TitleBarHeightSetup(State& s, double textHeightOfH) {
-  s.m_lngTitleBarHeight = ToPixels(textHeightOfH + 10);
+  s.m_lngTitleBarHeight = RoundHalfEven(textHeightOfH + 10);
   if (s.m_lngTitleBarHeight < s.IconSize + 15) s.m_lngTitleBarHeight = s.IconSize + 15;
   TopHeightSetup(s);
 }
@@ -58,7 +55,7 @@ void CaptionBtnSetup(State& s, int32_t width) {
 int32_t CaptionBtnTop(const State& s) {
   const CaptionButton* last = LastButton(s);
   const int32_t height = last ? last->Height : kCaptionBtnSize;
-  return ToPixels((s.m_lngTopHeight - height) / 2.0 + (s.Style == 1 ? 3 : 0));
+  return RoundHalfEven((s.m_lngTopHeight - height) / 2.0 + (s.Style == 1 ? 3 : 0));
 }
 
 void CaptionBtnPlace(State& s, int32_t width) {

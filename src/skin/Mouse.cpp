@@ -1,6 +1,7 @@
 // The skin control's mouse and keys: caption buttons that light up, press and click, the
 // system menu from the icon and the right button, dragging the title, and the two grips
 // that resize the parent.
+#include "skin/CaptionButtons.h"
 #include "skin/Layout.h"
 #include "skin/ThemeColors.h"
 #include "skin/Trap.h"
@@ -43,7 +44,7 @@ void zrForms::UserControl_MouseDown(int16_t Button, int16_t Shift, float X, floa
   Trap(procedures::UserControl_MouseDown, [&] {
     s_.m_intMouseButton = Button;
     if (Button == vbLeftButton && s_.m_intHotButton != -1) {
-      host_.DrawCaptionBtns(kBtnPressed, s_.m_intHotButton);
+      host_.DrawCaptionBtns(kCaptionBtnPressed, s_.m_intHotButton);
       s_.m_intPressedButton = s_.m_intHotButton;
     }
     // The icon drops the system menu down below itself.
@@ -71,12 +72,13 @@ void zrForms::ControlMouseMove(int16_t Button, int16_t Shift, float X, float Y) 
   if (hot != -1) {
     host_.SetToolTip(s_.m_udtButtons[static_cast<size_t>(hot)].Tip);
     if (hot != s_.m_intLastHotButton) {
-      if (s_.m_intLastHotButton != -1) host_.DrawCaptionBtns(kBtnNormal, s_.m_intLastHotButton);
+      if (s_.m_intLastHotButton != -1)
+        host_.DrawCaptionBtns(kCaptionBtnNormal, s_.m_intLastHotButton);
       // Back over the pressed button it looks pressed again; another one stays as it is.
       if (s_.m_intPressedButton == -1) {
-        host_.DrawCaptionBtns(kBtnHover, hot);
+        host_.DrawCaptionBtns(kCaptionBtnHover, hot);
       } else if (s_.m_intPressedButton == hot) {
-        host_.DrawCaptionBtns(kBtnPressed, hot);
+        host_.DrawCaptionBtns(kCaptionBtnPressed, hot);
       }
       host_.SetPointer(kPointerCustom);
       s_.m_intLastHotButton = hot;
@@ -86,7 +88,7 @@ void zrForms::ControlMouseMove(int16_t Button, int16_t Shift, float X, float Y) 
   host_.SetToolTip("");
   if (s_.m_intLastHotButton != -1) {
     host_.SetPointer(kPointerDefault);
-    host_.DrawCaptionBtns(kBtnNormal, s_.m_intLastHotButton);
+    host_.DrawCaptionBtns(kCaptionBtnNormal, s_.m_intLastHotButton);
     s_.m_intLastHotButton = -1;
   }
   if (s_.WindowState == vbMaximized) return;
@@ -140,7 +142,7 @@ void zrForms::UserControl_MouseUp(int16_t Button, int16_t Shift, float X, float 
           Minimise();
         }
       } else {
-        host_.DrawCaptionBtns(kBtnHover, hot);
+        host_.DrawCaptionBtns(kCaptionBtnHover, hot);
       }
     }
     s_.m_intPressedButton = -1;
@@ -204,7 +206,7 @@ void zrForms::GripMouseUp() {
 }
 
 void zrForms::Minimise() {
-  if (s_.m_intLastHotButton != -1) host_.DrawCaptionBtns(kBtnNormal, s_.m_intLastHotButton);
+  if (s_.m_intLastHotButton != -1) host_.DrawCaptionBtns(kCaptionBtnNormal, s_.m_intLastHotButton);
   s_.m_intLastHotButton = -1;
   host_.SetParentWindowState(vbMinimized);
 }

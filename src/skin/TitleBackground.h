@@ -14,6 +14,11 @@ inline constexpr uint32_t kBlack = 0;
 // Half of a colour and half of another: shades, embossing and soft edges.
 inline constexpr uint8_t kHalfAlpha = 128;
 
+// Styles 2 and 5 have a dark title: caption and glyphs stay light on it.
+inline bool DarkTitle(const State& s) {
+  return s.Style == 2 || s.Style == 5;
+}
+
 // The bands of s.Style over the columns x0 to x0 + width, m_lngTopHeight high. `border`
 // outlines Style 0's band in the dark colour.
 void PaintTitleBackground(const State& s, platform::Canvas& dc, int32_t x0, int32_t width,

@@ -68,7 +68,7 @@ void DrawCaption(State& s, const CaptionLayout& c, const Surface& surface,
   const Rect& r = c.rect;
   dc.Text(text, r.Left, r.Top, r.Right, r.Bottom, s.m_lngTitleLight);
   // Dark over its light copy one pixel lower right: embossed. Dark titles keep it light.
-  if (s.Style == 2 || s.Style == 5) return;
+  if (DarkTitle(s)) return;
   dc.Text(text, r.Left - 1, r.Top - 1, r.Right - 1, r.Bottom - 1,
           BlendColor(s.m_lngTitleDark, kBlack, kHalfAlpha));
 }

@@ -121,11 +121,8 @@ void zrForms::UserControl_Resize() {
 
 void zrForms::ResizeBody() {
   host_.RedrawFromPainted();
-  if (s_.ChangeAllBackgrounds) {
-    AllBackgroundsSetup(s_.BackColorStyle == 1   ? s_.m_lngTitleLight
-                        : s_.BackColorStyle == 2 ? Translate(s_.CustomBackColor)
-                                                 : Translate(kButtonFace));
-  }
+  // Only then: the colour is not looked up for nothing.
+  if (s_.ChangeAllBackgrounds) AllBackgroundsSetup(BackgroundColor());
   host_.DrawTitleBar();
   if (events_.ReSize) events_.ReSize();
   if (s_.m_blnGripsCreated) PlaceGrips();
