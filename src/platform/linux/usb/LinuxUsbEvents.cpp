@@ -2,10 +2,12 @@
 
 #include <libudev.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -83,6 +85,37 @@ bool SysfsHoldsEventDevice(udev_device* device) {
   return !eventNumber || !sysfsNumber || *eventNumber == *sysfsNumber;
 }
 
+// "udev": events that come after udevd has recorded the device, whose removal events still
+// carry the device's properties. Nobody sends them while udevd is not running (containers,
+// minimal systems): then "kernel", the kernel's own uevents, which name the same devices;
+// the IDs come from sysfs either way, and removals from the IDs seen before.
+enum class UeventSource { Udev, Kernel };
+
+// udevd listens on its control socket while it runs. VARNOK_UDEV_CONTROL names another file
+// to look for, so tests choose either source on any machine.
+bool UdevdRunning() {
+  const char* control = std::getenv("VARNOK_UDEV_CONTROL");
+  return ::access(control && *control ? control : "/run/udev/control", F_OK) == 0;
+}
+
+// umockdev turns the netlink socket of either source into a Unix socket and sends its
+// made-up events, marked as udev's, to both, so tests need no other stand-in.
+// Adds why it failed to `errors`.
+MonitorPtr OpenMonitor(udev* context, UeventSource source, std::string& errors) {
+  const char* name = source == UeventSource::Udev ? "udev" : "kernel";
+  const auto fail = [&](const char* what, int error) {
+    if (!errors.empty()) errors += "; ";
+    errors += std::string("cannot ") + what + " the " + name + " monitor: " + std::strerror(error);
+    return nullptr;
+  };
+  MonitorPtr opened(udev_monitor_new_from_netlink(context, name));
+  if (!opened) return fail("open", errno);
+  int result = udev_monitor_filter_add_match_subsystem_devtype(opened.get(), "usb", "usb_device");
+  if (result >= 0) result = udev_monitor_enable_receiving(opened.get());
+  if (result < 0) return fail("start", -result);
+  return opened;
+}
+
 struct Subscriber {
   UsbEventKind kind;
   UsbEvents::Sink sink;
@@ -112,21 +145,15 @@ struct LinuxUsbEvents::Impl : std::enable_shared_from_this<Impl> {
 void LinuxUsbEvents::Impl::Open() {
   UdevPtr context(udev_new());
   if (!context) throw UsbEventsError("USB device events: cannot create a udev context");
-  // "udev" rather than "kernel": its events come after udev has recorded the device, and its
-  // removal events still carry the device's properties. umockdev turns this netlink socket
-  // into a Unix socket and marks every event it makes up as udev's, so tests need no other.
-  // libudev silences a "udev" monitor when udevd is absent and /dev is not devtmpfs.
-  MonitorPtr opened(udev_monitor_new_from_netlink(context.get(), "udev"));
-  if (!opened) {
-    throw UsbEventsError(std::string("USB device events: cannot open the udev monitor: ") +
-                         std::strerror(errno));
-  }
-  int result = udev_monitor_filter_add_match_subsystem_devtype(opened.get(), "usb", "usb_device");
-  if (result >= 0) result = udev_monitor_enable_receiving(opened.get());
-  if (result < 0) {
-    throw UsbEventsError(std::string("USB device events: cannot start the udev monitor: ") +
-                         std::strerror(-result));
-  }
+  // udevd's events first when it runs, else the kernel's; the other one only when the first
+  // cannot be opened at all.
+  const UeventSource first = UdevdRunning() ? UeventSource::Udev : UeventSource::Kernel;
+  const UeventSource second =
+      first == UeventSource::Udev ? UeventSource::Kernel : UeventSource::Udev;
+  std::string errors;
+  MonitorPtr opened = OpenMonitor(context.get(), first, errors);
+  if (!opened) opened = OpenMonitor(context.get(), second, errors);
+  if (!opened) throw UsbEventsError("USB device events: " + errors);
   udev = std::move(context);
   monitor = std::move(opened);
   // The monitor is open first, so a device plugged in meanwhile is either read here or

@@ -1,6 +1,7 @@
-// USB device events from udev: a monitor on the "usb_device" uevents whose descriptor lives
-// in the program's event loop. Devices are named by Windows device instance IDs
-// (UsbDeviceId.h), so the IDs stored with registered devices keep matching.
+// USB device events: a monitor on the "usb_device" uevents, udevd's or, while udevd is not
+// running, the kernel's own, whose descriptor lives in the program's event loop. Devices are named
+// by Windows device instance IDs (UsbDeviceId.h), so the IDs stored with registered devices keep
+// matching.
 #pragma once
 
 #include <memory>
