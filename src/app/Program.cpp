@@ -33,6 +33,15 @@ void Program::EndWithDamagedDatabase(Window& caller) {
   caller.EndProgram();
 }
 
+const skin::zrForms* Program::Skin(std::string_view form) {
+  Window* window = nullptr;
+  if (form == "frmMain") window = main_.get();
+  if (form == "frmLogon") window = logon_.get();
+  if (form == "frmAddUsb") window = addUsb_.get();
+  if (window == nullptr || window->Skin() == nullptr) return nullptr;
+  return &window->Skin()->Control();
+}
+
 void Program::ReleaseDesktopForExit() {
   state_.KeyHookHandle.reset();
   if (lock_->Loaded()) lock_->Unload();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "app/State.h"
 #include "config/Secrets.h"
@@ -25,6 +26,9 @@ class HotKey;
 }
 namespace varnok::shell {
 class Reg;
+}
+namespace varnok::skin {
+class zrForms;
 }
 namespace varnok::app {
 
@@ -50,6 +54,9 @@ class Program {
   ui::frmAbout& About() { return *about_; }
   hotkeys::HotKey& HotKey() { return *hotKey_; }
   shell::Reg& Reg() { return *reg_; }
+  // The skin control a window wears, by the window's name; null when that window wears
+  // none or is not loaded.
+  const skin::zrForms* Skin(std::string_view form);
 
   // Before the program ends from the logon dialog: the keyboard filter goes, and a lock
   // that is still up gives the desktop back, so no panel stays hidden after the end.

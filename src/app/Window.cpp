@@ -6,7 +6,12 @@ namespace varnok::app {
 
 platform::Form& Window::Form() {
   if (!form_) {
-    form_ = platform_.forms.Load(Layout(), *this);
+    const platform::FormLayout layout = Layout();
+    form_ = platform_.forms.Load(layout, *this);
+    // The window's controls read their properties before its own load handler runs.
+    if (layout.drawnFrame) {
+      skin_ = std::make_unique<skin::FormHost>(platform_, *form_, layout, SkinProperties());
+    }
     Form_Load();
   }
   return *form_;
@@ -17,8 +22,33 @@ bool Window::Unload() {
   int cancel = 0;
   Form_Unload(cancel);
   if (cancel != 0) return false;
+  skin_.reset();
   form_.reset();
   return true;
+}
+
+void Window::Surface_MouseDown(int button, int shift, int x, int y) {
+  if (skin_) skin_->MouseDown(button, shift, x, y);
+}
+
+void Window::Surface_MouseMove(int button, int shift, int x, int y) {
+  if (skin_) skin_->MouseMove(button, shift, x, y);
+}
+
+void Window::Surface_MouseUp(int button, int shift, int x, int y) {
+  if (skin_) skin_->MouseUp(button, shift, x, y);
+}
+
+void Window::Surface_DblClick() {
+  if (skin_) skin_->DblClick();
+}
+
+void Window::Form_Resize() {
+  if (skin_) skin_->Resized();
+}
+
+void Window::Menu_Click(std::string_view item) {
+  if (skin_) skin_->MenuClick(item);
 }
 
 void Window::EndProgram() {

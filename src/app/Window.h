@@ -6,6 +6,7 @@
 
 #include "platform/Forms.h"
 #include "platform/Platform.h"
+#include "skin/FormHost.h"
 
 namespace varnok::app {
 
@@ -26,6 +27,18 @@ class Window : public platform::FormEvents {
 
   void Form_CloseRequest() override { Unload(); }
 
+  // The skin control the window wears; null when it wears none or is not loaded.
+  skin::FormHost* Skin() { return skin_.get(); }
+
+  // A window that wears the skin control hands it the mouse on its surface, its size changes
+  // and the system menu's items.
+  void Surface_MouseDown(int button, int shift, int x, int y) override;
+  void Surface_MouseMove(int button, int shift, int x, int y) override;
+  void Surface_MouseUp(int button, int shift, int x, int y) override;
+  void Surface_DblClick() override;
+  void Form_Resize() override;
+  void Menu_Click(std::string_view item) override;
+
   // Ends the process at once; no handler of any window runs after it.
   [[noreturn]] void EndProgram();
 
@@ -33,11 +46,15 @@ class Window : public platform::FormEvents {
   virtual platform::FormLayout Layout() const = 0;
   virtual void Form_Load() {}
   virtual void Form_Unload(int& cancel) { (void)cancel; }
+  // The stored properties of the skin control a layout with a drawn frame wears (the
+  // property bag's text form); empty for every default.
+  virtual std::string_view SkinProperties() const { return {}; }
 
   platform::Platform& platform_;
 
  private:
   std::unique_ptr<platform::Form> form_;
+  std::unique_ptr<skin::FormHost> skin_;
 };
 
 }  // namespace varnok::app

@@ -74,6 +74,8 @@ platform::FormLayout frmMainLayout() {
   platform::FormLayout f;
   f.name = "frmMain";
   f.caption = "Varnok V1.02";
+  f.drawnFrame = true;  // zrForms1
+  f.startsCentred = true;
   f.width = 4830;
   f.height = 3555;
   auto& c = f.controls;

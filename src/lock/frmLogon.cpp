@@ -20,6 +20,12 @@ std::string WaitText(int seconds) {
 
 frmLogon::frmLogon(app::Program& program) : Window(program.Platform()), program_(program) {}
 
+// zrForm: only the close button; the dialog is neither maximised nor minimised.
+std::string_view frmLogon::SkinProperties() const {
+  return "MaxButton = False\n"
+         "MinButton = False\n";
+}
+
 platform::FormLayout frmLogon::Layout() const {
   using platform::AddControl;
   using platform::ControlKind;
@@ -27,6 +33,8 @@ platform::FormLayout frmLogon::Layout() const {
   f.name = "frmLogon";
   f.caption = "登陆验证";
   f.role = platform::WindowRole::OverLock;
+  f.drawnFrame = true;  // zrForm
+  f.startsCentred = true;
   f.width = 4335;
   f.height = 2460;
   AddControl(f, ControlKind::TextBox, "textPwd", "", 1920, 1020, 2055, 270).password = true;

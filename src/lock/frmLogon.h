@@ -24,6 +24,7 @@ class frmLogon : public app::Window {
   platform::FormLayout Layout() const override;
   void Form_Load() override;
   void Form_Unload(int& cancel) override;
+  std::string_view SkinProperties() const override;
 
  private:
   void cmdOK_Click();

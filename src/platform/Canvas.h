@@ -19,6 +19,8 @@ class Canvas {
   // (x, y + height) and back to (x, y).
   virtual void Rectangle(int x, int y, int width, int height, uint32_t color) = 0;
   virtual void SetPixel(int x, int y, uint32_t color) = 0;
+  // Every pixel of [x, x + width) x [y, y + height).
+  virtual void FillRect(int x, int y, int width, int height, uint32_t color) = 0;
 
   // Text in the canvas's font (the form's, bold): one line, vertically centred between top
   // and bottom, starting at left, clipped to the rectangle.

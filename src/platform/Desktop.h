@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,16 @@ inline constexpr int MB_ICONWARNING = 48;
 inline constexpr int MB_ICONINFORMATION = 64;
 
 // Window messages, commands, styles and flags, the platform's numbers.
+inline constexpr uint32_t WM_MOVE = 0x3;
+inline constexpr uint32_t WM_SIZE = 0x5;
+// wParam: WA_INACTIVE (0), WA_ACTIVE (1) or WA_CLICKACTIVE (2).
+inline constexpr uint32_t WM_ACTIVATE = 0x6;
 inline constexpr uint32_t WM_CLOSE = 0x10;
+inline constexpr uint32_t WM_SYSCOLORCHANGE = 0x15;
+// Sent to the window under the pointer at every pointer move, before the mouse message.
+inline constexpr uint32_t WM_SETCURSOR = 0x20;
+inline constexpr uint32_t WM_SYSCOMMAND = 0x112;
+inline constexpr uintptr_t SC_CLOSE = 0xF060;
 inline constexpr uint32_t WM_KEYDOWN = 0x100;
 inline constexpr uint32_t WM_KEYUP = 0x101;
 inline constexpr uint32_t WM_SYSKEYDOWN = 0x104;
@@ -35,6 +45,12 @@ inline constexpr intptr_t HWND_TOPMOST = -1;
 inline constexpr uint32_t SWP_NOSIZE = 1;
 inline constexpr uint32_t SWP_NOMOVE = 2;
 inline constexpr uint32_t SWP_SHOWWINDOW = 64;
+
+// A rectangle of the screen in pixels, right and bottom excluded.
+struct RECT {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const RECT&) const = default;
+};
 
 // The low-level keyboard hook: its type, its event record and the record's Alt flag.
 inline constexpr int WH_KEYBOARD_LL = 13;
@@ -64,7 +80,9 @@ inline constexpr int kForegroundSettleMs = 50;
 // A window procedure: every message sent to a window of the program goes through the
 // procedure installed on it (GWL_WNDPROC), which may pass it on with CallWindowProc. A
 // form's own procedure turns WM_MOUSEMOVE into Form_MouseMove (x and y in twips), WM_CLOSE
-// into Form_CloseRequest, and ignores the rest.
+// into Form_CloseRequest, WM_SIZE into Form_Resize, and ignores the rest. The desktop also
+// sends WM_MOVE, WM_ACTIVATE, WM_SETCURSOR and WM_SYSCOLORCHANGE to every form, for the
+// procedures put in front of the form's own.
 using WindowProc = std::function<intptr_t(WindowHandle window, uint32_t message, uintptr_t wParam,
                                           intptr_t lParam)>;
 // The address of a window procedure, as GetWindowLong(GWL_WNDPROC) reports it; 0 for none.
@@ -100,6 +118,9 @@ class Desktop {
   virtual int ScreenHeight() const = 0;
   virtual int TwipsPerPixelX() const = 0;
   virtual int TwipsPerPixelY() const = 0;
+  // The part of the screen windows may fill (the screen less its panels), pixels; nothing
+  // when the desktop does not say.
+  virtual std::optional<RECT> GetWorkArea() = 0;
 
   // `name` is "FORM.TIMER", e.g. "frmLock.checkTask". Created disabled.
   virtual std::unique_ptr<Timer> CreateTimer(std::string_view name, int intervalMs,

@@ -20,6 +20,8 @@ inline constexpr uint32_t RGB(uint8_t r, uint8_t g, uint8_t b) {
   return uint32_t{r} | uint32_t{g} << 8 | uint32_t{b} << 16;
 }
 
+class Canvas;
+
 // Pictures the program draws itself, for picture boxes and windows' icons.
 enum class Picture { None, Logo };
 // Mouse pointers of a control.
@@ -73,12 +75,47 @@ struct FormLayout {
   std::string name;     // "frmMain"
   std::string caption;  // the window title
   WindowRole role = WindowRole::Ordinary;
-  bool borderless = false;    // no caption and no frame
+  bool borderless = false;  // no caption and no frame
+  // The window draws its own title bar and frame (it is borderless too): its whole client
+  // area is a surface the logic paints (Form::Surface), whose mouse input goes through the
+  // surface's own window procedure in pixels (WindowProcedures::AddSurface).
+  bool drawnFrame = false;
+  // Opens centred on the screen (Windows' start-up position 2).
+  bool startsCentred = false;
   int width = 0, height = 0;  // client area, twips
   // Tab order is the order of this list; labels take no focus.
   std::vector<ControlLayout> controls;
   std::vector<MenuLayout> menus;
 };
+
+// A place on the screen in twips.
+struct FormRect {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool operator==(const FormRect&) const = default;
+};
+
+// Pointer shapes over a drawn frame's surface, as Windows numbers them.
+enum class SurfacePointer : int16_t {
+  Default = 0,
+  SizeNS = 7,
+  SizeNWSE = 8,
+  SizeWE = 9,
+  Hand = 99
+};
+
+// One item of a menu the logic builds as it goes (the drawn frame's system menu). The caption
+// "-" is a separator; `name` is what Menu_Click reports, e.g. "mnuSyst(4)".
+struct PopupItem {
+  std::string name;
+  std::string caption;
+  bool enabled = true;
+  bool checked = false;
+  bool isDefault = false;  // shown in bold
+};
+
+// Window states of a form.
+inline constexpr int vbNormal = 0;
+inline constexpr int vbMinimized = 1;
 
 // Appends a control to the layout; the reference lets the caller set what else it needs.
 ControlLayout& AddControl(FormLayout& form, ControlKind kind, std::string name, std::string text,
@@ -109,6 +146,21 @@ class FormEvents {
   // An entry was picked from a combo box's list.
   virtual void Control_Select(std::string_view control) { (void)control; }
   virtual void Control_LostFocus(std::string_view control) { (void)control; }
+
+  // The window's client area changed size (by the program or by the window manager).
+  virtual void Form_Resize() {}
+  // Mouse on a drawn frame's surface, in its pixels; a double-click takes the place of the
+  // second press. `button` and `shift` as in Form_MouseMove.
+  virtual void Surface_MouseDown(int button, int shift, int x, int y) {
+    (void)button, (void)shift, (void)x, (void)y;
+  }
+  virtual void Surface_MouseMove(int button, int shift, int x, int y) {
+    (void)button, (void)shift, (void)x, (void)y;
+  }
+  virtual void Surface_MouseUp(int button, int shift, int x, int y) {
+    (void)button, (void)shift, (void)x, (void)y;
+  }
+  virtual void Surface_DblClick() {}
 };
 
 // A loaded form. Destroying it unloads the window without asking its events; it may be
@@ -152,6 +204,39 @@ class Form {
 
   // The window's icon: the program's own, the same for every form.
   virtual IconHandle Icon() const = 0;
+
+  // Where the window is, its client area, in twips of the screen.
+  virtual FormRect Rect() const = 0;
+  // vbNormal or vbMinimized (iconified by the window manager). A drawn frame maximises by
+  // moving the window, so the desktop never reports a maximised form.
+  virtual int WindowState() const = 0;
+  virtual void SetWindowState(int state) = 0;
+  // Moves a control, in twips of the client area.
+  virtual void MoveControl(std::string_view control, int left, int top, int width, int height) = 0;
+  // A control's background colour (a button shows it only once graphical).
+  virtual void SetBackColor(std::string_view control, uint32_t color) = 0;
+  virtual void SetGraphical(std::string_view control) = 0;
+
+  // The surface of a window with a drawn frame, the size of its client area in pixels.
+  // Drawing keeps (repaints come from it) until drawn over; a resize keeps the top-left
+  // part and fills the new part with the last Fill colour. Only for drawnFrame layouts.
+  virtual Canvas& Surface() = 0;
+  // Puts what was drawn on the screen.
+  virtual void ShowSurface() = 0;
+  // The surface's own window: its mouse messages go through its window procedure.
+  virtual WindowHandle SurfaceHandle() const = 0;
+  virtual void SetSurfacePointer(SurfacePointer pointer) = 0;
+  // "" for none.
+  virtual void SetSurfaceToolTip(std::string_view text) = 0;
+  // Asks for one WM_MOUSELEAVE through the surface's procedure when the pointer next leaves.
+  virtual void TrackSurfaceLeave() = 0;
+  // Hands the window to the window manager's own move while the left button is held; the
+  // move goes on after the call returns, and WM_MOVE arrives as it happens.
+  virtual void StartMove() = 0;
+  // Pops up a menu at (x, y), pixels of the surface, and returns at once; a chosen item
+  // arrives as Menu_Click with its name.
+  virtual void PopupItems(std::string_view menu, const std::vector<PopupItem>& items, int x,
+                          int y) = 0;
 };
 
 class Forms {

@@ -85,6 +85,8 @@ inline constexpr uint32_t WM_LBUTTONUP = 0x202;
 inline constexpr uint32_t WM_LBUTTONDBLCLK = 0x203;
 inline constexpr uint32_t WM_RBUTTONDOWN = 0x204;
 inline constexpr uint32_t WM_RBUTTONUP = 0x205;
+inline constexpr uint32_t WM_RBUTTONDBLCLK = 0x206;
+inline constexpr uint32_t WM_MOUSELEAVE = 0x2A3;
 inline constexpr uint32_t WM_HOTKEY = 0x312;
 
 }  // namespace varnok::platform

@@ -6,6 +6,7 @@
 #include "platform/Forms.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
+#include "platform/Theme.h"
 #include "platform/Tray.h"
 #include "platform/UsbEvents.h"
 
@@ -19,6 +20,7 @@ struct Platform {
   EventLog& log;
   Tray& tray;
   Registry& registry;
+  Theme& theme;
 };
 
 }  // namespace varnok::platform

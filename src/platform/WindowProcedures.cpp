@@ -1,25 +1,80 @@
 #include "platform/WindowProcedures.h"
 
+#include <utility>
+
 namespace varnok::platform {
 
+namespace {
+
+// Buttons and shift keys of a mouse message's wParam, as the mouse events count them.
+int Buttons(uintptr_t wParam) {
+  return (wParam & MK_LBUTTON ? vbLeftButton : 0) | (wParam & MK_RBUTTON ? vbRightButton : 0) |
+         (wParam & MK_MBUTTON ? vbMiddleButton : 0);
+}
+
+int Shift(uintptr_t wParam) {
+  return (wParam & MK_SHIFT ? vbShiftMask : 0) | (wParam & MK_CONTROL ? vbCtrlMask : 0);
+}
+
+int X(intptr_t lParam) {
+  return static_cast<int16_t>(lParam & 0xFFFF);
+}
+int Y(intptr_t lParam) {
+  return static_cast<int16_t>((lParam >> 16) & 0xFFFF);
+}
+
+}  // namespace
+
 void WindowProcedures::AddForm(WindowHandle window, FormEvents& events) {
-  const WNDPROC own = AddressOf([this, &events](WindowHandle, uint32_t message, uintptr_t wParam,
-                                                intptr_t lParam) -> intptr_t {
-    if (message == WM_MOUSEMOVE) {
-      const int button = (wParam & MK_LBUTTON ? vbLeftButton : 0) |
-                         (wParam & MK_RBUTTON ? vbRightButton : 0) |
-                         (wParam & MK_MBUTTON ? vbMiddleButton : 0);
-      const int shift =
-          (wParam & MK_SHIFT ? vbShiftMask : 0) | (wParam & MK_CONTROL ? vbCtrlMask : 0);
-      const auto x = static_cast<int16_t>(lParam & 0xFFFF);
-      const auto y = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
-      events.Form_MouseMove(button, shift, double(x) * desktop_.TwipsPerPixelX(),
-                            double(y) * desktop_.TwipsPerPixelY());
-    } else if (message == WM_CLOSE) {
-      events.Form_CloseRequest();
-    }
-    return 0;
-  });
+  AddOwn(window,
+         [this, &events](WindowHandle, uint32_t message, uintptr_t wParam,
+                         intptr_t lParam) -> intptr_t {
+           if (message == WM_MOUSEMOVE) {
+             events.Form_MouseMove(Buttons(wParam), Shift(wParam),
+                                   double(X(lParam)) * desktop_.TwipsPerPixelX(),
+                                   double(Y(lParam)) * desktop_.TwipsPerPixelY());
+           } else if (message == WM_CLOSE) {
+             events.Form_CloseRequest();
+           } else if (message == WM_SIZE) {
+             events.Form_Resize();
+           }
+           return 0;
+         });
+}
+
+void WindowProcedures::AddSurface(WindowHandle surface, FormEvents& events) {
+  AddOwn(surface,
+         [&events](WindowHandle, uint32_t message, uintptr_t wParam, intptr_t lParam) -> intptr_t {
+           const int shift = Shift(wParam);
+           switch (message) {
+             case WM_MOUSEMOVE:
+               events.Surface_MouseMove(Buttons(wParam), shift, X(lParam), Y(lParam));
+               break;
+             case WM_LBUTTONDOWN:
+               events.Surface_MouseDown(vbLeftButton, shift, X(lParam), Y(lParam));
+               break;
+             case WM_RBUTTONDOWN:
+               events.Surface_MouseDown(vbRightButton, shift, X(lParam), Y(lParam));
+               break;
+             case WM_LBUTTONUP:
+               events.Surface_MouseUp(vbLeftButton, shift, X(lParam), Y(lParam));
+               break;
+             case WM_RBUTTONUP:
+               events.Surface_MouseUp(vbRightButton, shift, X(lParam), Y(lParam));
+               break;
+             case WM_LBUTTONDBLCLK:
+             case WM_RBUTTONDBLCLK:
+               events.Surface_DblClick();
+               break;
+             default:
+               break;
+           }
+           return 0;
+         });
+}
+
+void WindowProcedures::AddOwn(WindowHandle window, WindowProc proc) {
+  const WNDPROC own = AddressOf(std::move(proc));
   own_[window] = own;
   current_[window] = own;
 }

@@ -36,6 +36,10 @@ class WindowProcedures {
   // and shift from wParam, x and y from lParam's pixels in twips), WM_CLOSE becomes
   // Form_CloseRequest, every other message is ignored.
   void AddForm(WindowHandle window, FormEvents& events);
+  // The surface of a form with a drawn frame, with its own procedure: WM_MOUSEMOVE,
+  // WM_LBUTTONDOWN/UP, WM_RBUTTONDOWN/UP and WM_LBUTTONDBLCLK become the Surface_ events
+  // (pixels from lParam), every other message is ignored.
+  void AddSurface(WindowHandle surface, FormEvents& events);
   // The window is gone, and with it its own procedure.
   void RemoveWindow(WindowHandle window);
 
@@ -51,6 +55,8 @@ class WindowProcedures {
   intptr_t Send(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
  private:
+  void AddOwn(WindowHandle window, WindowProc proc);
+
   const Desktop& desktop_;
   std::map<WNDPROC, WindowProc> procs_;
   std::map<WindowHandle, WNDPROC> current_;

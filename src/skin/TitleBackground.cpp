@@ -114,6 +114,12 @@ void ClippedCanvas::SetPixel(int x, int y, uint32_t color) {
   if (Inside(x, y)) dc_.SetPixel(x, y, color);
 }
 
+void ClippedCanvas::FillRect(int x, int y, int width, int height, uint32_t color) {
+  const int l = std::max(x, left_), t = std::max(y, top_);
+  const int r = std::min(x + width, right_), b = std::min(y + height, bottom_);
+  if (l < r && t < b) dc_.FillRect(l, t, r - l, b - t, color);
+}
+
 void ClippedCanvas::Text(std::string_view text, int left, int top, int right, int bottom,
                          uint32_t color) {
   dc_.Text(text, std::max(left, left_), std::max(top, top_), std::min(right, right_),

@@ -34,6 +34,7 @@ class ClippedCanvas : public platform::Canvas {
   void Line(int x1, int y1, int x2, int y2, uint32_t color) override;
   void Rectangle(int x, int y, int width, int height, uint32_t color) override;
   void SetPixel(int x, int y, uint32_t color) override;
+  void FillRect(int x, int y, int width, int height, uint32_t color) override;
   void Text(std::string_view text, int left, int top, int right, int bottom,
             uint32_t color) override;
   int TextWidth(std::string_view text) override { return dc_.TextWidth(text); }

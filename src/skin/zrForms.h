@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/Desktop.h"
 #include "platform/Process.h"
 #include "platform/Theme.h"
 #include "skin/ErrorLog.h"
@@ -35,14 +36,14 @@ struct zrFormsEvents {
 };
 
 // Messages the control follows on its own window and on its parent.
-inline constexpr uint32_t WM_MOUSEMOVE = 512;
-inline constexpr uint32_t WM_MOUSELEAVE = 675;
-inline constexpr uint32_t WM_SETCURSOR = 32;
-inline constexpr uint32_t WM_SYSCOMMAND = 274;
-inline constexpr uint32_t WM_MOVE = 3;
-inline constexpr uint32_t WM_ACTIVATE = 6;
-inline constexpr uint32_t WM_SYSCOLORCHANGE = 21;
-inline constexpr uintptr_t SC_CLOSE = 61536;
+using platform::SC_CLOSE;
+using platform::WM_ACTIVATE;
+using platform::WM_MOUSELEAVE;
+using platform::WM_MOUSEMOVE;
+using platform::WM_MOVE;
+using platform::WM_SETCURSOR;
+using platform::WM_SYSCOLORCHANGE;
+using platform::WM_SYSCOMMAND;
 inline constexpr int16_t vbKeyF4 = 115;
 inline constexpr int16_t vbAltMask = 4;
 inline constexpr int16_t vbLeftButton = 1;

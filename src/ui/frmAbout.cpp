@@ -22,6 +22,7 @@ platform::FormLayout frmAbout::Layout() const {
   platform::FormLayout f;
   f.name = "frmAbout";
   f.caption = "关于";
+  f.startsCentred = true;
   f.width = 4875;
   f.height = 2625;
   AddControl(f, ControlKind::Button, "cmdOK", "确定(&O)", 3780, 2100, 855, 375).isDefault = true;

@@ -18,6 +18,8 @@ platform::FormLayout frmAddUsb::Layout() const {
   platform::FormLayout f;
   f.name = "frmAddUsb";
   f.caption = "Usb设置";
+  f.drawnFrame = true;  // zrForms1
+  f.startsCentred = true;
   f.width = 4485;
   f.height = 3090;
   AddControl(f, ControlKind::Label, "lShowMessage", "如果你已经把U盘插入了请把U盘拔除再接上！！",

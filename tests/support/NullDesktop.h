@@ -17,6 +17,7 @@ class NullDesktop : public platform::Desktop {
   int ScreenHeight() const override { return 0; }
   int TwipsPerPixelX() const override { return 15; }
   int TwipsPerPixelY() const override { return 15; }
+  std::optional<platform::RECT> GetWorkArea() override { return std::nullopt; }
   std::unique_ptr<platform::Timer> CreateTimer(std::string_view, int,
                                                std::function<void()>) override {
     return nullptr;

@@ -37,6 +37,9 @@ class RecordingCanvas : public platform::Canvas {
   void SetPixel(int x, int y, uint32_t color) override {
     strokes.push_back({'P', x, y, 0, 0, color, {}});
   }
+  void FillRect(int x, int y, int width, int height, uint32_t color) override {
+    strokes.push_back({'F', x, y, width, height, color, {}});
+  }
   void Text(std::string_view text, int left, int top, int right, int bottom,
             uint32_t color) override {
     strokes.push_back({'T', left, top, right, bottom, color, std::string(text)});

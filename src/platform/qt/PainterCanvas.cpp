@@ -67,6 +67,10 @@ void PainterCanvas::SetPixel(int x, int y, uint32_t color) {
   painter_.drawPoint(x, y);
 }
 
+void PainterCanvas::FillRect(int x, int y, int width, int height, uint32_t color) {
+  painter_.fillRect(x, y, width, height, ToQColor(color));
+}
+
 void PainterCanvas::Text(std::string_view text, int left, int top, int right, int bottom,
                          uint32_t color) {
   if (right <= left || bottom <= top) return;

@@ -1,0 +1,420 @@
+#include "skin/FormHost.h"
+
+#include <charconv>
+#include <variant>
+
+#include "platform/Canvas.h"
+#include "platform/Theme.h"
+#include "skin/CaptionButtons.h"
+
+namespace varnok::skin {
+namespace {
+
+inline constexpr std::string_view kSystemMenu = "mnuSyst";
+inline constexpr uint32_t kButtonFace = platform::kSystemColorFlag | platform::COLOR_BTNFACE;
+inline constexpr uint32_t kWindowBackground = platform::kSystemColorFlag | platform::COLOR_WINDOW;
+
+// Boxes take the window colour, everything else the button face, as the toolkit's defaults.
+uint32_t DefaultBackColor(platform::ControlKind kind) {
+  switch (kind) {
+    case platform::ControlKind::TextBox:
+    case platform::ControlKind::ComboBox:
+    case platform::ControlKind::ListBox:
+      return kWindowBackground;
+    default:
+      return kButtonFace;
+  }
+}
+
+}  // namespace
+
+FormHost::FormHost(platform::Platform& platform, platform::Form& form,
+                   const platform::FormLayout& layout, std::string_view properties)
+    : platform_(platform),
+      form_(form),
+      caption_(layout.caption),
+      startsCentred_(layout.startsCentred),
+      log_(platform.desktop, platform.process),
+      hooks_(platform.desktop, platform.log),
+      control_(*this, platform.theme, platform.process, log_) {
+  for (const platform::ControlLayout& c : layout.controls) {
+    contained_.push_back({c.Id(), c.kind, c.left, c.top, c.width, c.height});
+  }
+  width_ = ControlWidth();
+  height_ = ControlHeight();
+  const auto bag = PropertyBag::Parse(properties);
+  if (const auto* error = std::get_if<BagError>(&bag)) {
+    // The bag is compiled into the program: a broken one is the program's own fault.
+    log_.LogError(
+        true, "380",
+        "Invalid property value: line " + std::to_string(error->line) + ": " + error->reason,
+        "zrForms", "UserControl_ReadProperties");
+    control_.UserControl_ReadProperties(PropertyBag{});
+  } else {
+    control_.UserControl_ReadProperties(std::get<PropertyBag>(bag));
+  }
+  // Sited on its window, the control gets its first Resize.
+  control_.UserControl_Resize();
+}
+
+FormHost::~FormHost() {
+  control_.UserControl_Terminate();
+}
+
+// The form's events.
+
+void FormHost::MouseDown(int button, int shift, int x, int y) {
+  if (button == vbLeftButton) {
+    if (const auto grip = GripAt(x, y)) {
+      gripDrag_ = grip;
+      control_.GripMouseDown(*grip);
+      return;
+    }
+  }
+  control_.UserControl_MouseDown(static_cast<int16_t>(button), static_cast<int16_t>(shift),
+                                 static_cast<float>(x), static_cast<float>(y));
+}
+
+void FormHost::MouseMove(int button, int shift, int x, int y) {
+  const std::optional<Grip> grip = gripDrag_ ? gripDrag_ : GripAt(x, y);
+  overGrip_ = grip;
+  if (grip) {
+    const GripStrip& strip = Strip(*grip);
+    control_.GripMouseMove(*grip, static_cast<int16_t>(button), static_cast<int16_t>(shift),
+                           static_cast<float>(x - strip.left), static_cast<float>(y - strip.top));
+    ApplyPointer(Strip(*grip).pointer);
+    return;
+  }
+  ApplyPointer(pointer_);
+  control_.UserControl_MouseMove(static_cast<int16_t>(button), static_cast<int16_t>(shift),
+                                 static_cast<float>(x), static_cast<float>(y));
+}
+
+void FormHost::MouseUp(int button, int shift, int x, int y) {
+  if (gripDrag_ && button == vbLeftButton) {
+    gripDrag_.reset();
+    control_.GripMouseUp();
+    return;
+  }
+  control_.UserControl_MouseUp(static_cast<int16_t>(button), static_cast<int16_t>(shift),
+                               static_cast<float>(x), static_cast<float>(y));
+  if (button == vbLeftButton) control_.UserControl_Click();
+}
+
+void FormHost::DblClick() {
+  control_.UserControl_DblClick();
+}
+
+void FormHost::Resized() {
+  const int32_t width = ControlWidth();
+  const int32_t height = ControlHeight();
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  control_.UserControl_Resize();
+}
+
+bool FormHost::MenuClick(std::string_view item) {
+  if (!item.starts_with(kSystemMenu) || item.size() < kSystemMenu.size() + 3 ||
+      item[kSystemMenu.size()] != '(' || item.back() != ')') {
+    return false;
+  }
+  const std::string_view digits =
+      item.substr(kSystemMenu.size() + 1, item.size() - kSystemMenu.size() - 2);
+  int16_t index = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+  if (error != std::errc{} || end != digits.data() + digits.size()) return false;
+  control_.mnuSyst_Click(index);
+  return true;
+}
+
+// The parent window.
+
+platform::WindowHandle FormHost::ParentWindow() {
+  return form_.Handle();
+}
+std::string FormHost::ParentCaption() {
+  return caption_;
+}
+bool FormHost::ParentMoveable() {
+  return true;
+}
+bool FormHost::ParentHasIcon() {
+  return form_.Icon() != 0;
+}
+
+TwipsRect FormHost::ParentRect() {
+  const platform::FormRect r = form_.Rect();
+  return {r.left, r.top, r.width, r.height};
+}
+
+void FormHost::MoveParent(const TwipsRect& rect) {
+  form_.Move(rect.Left, rect.Top, rect.Width, rect.Height);
+}
+
+int32_t FormHost::ParentScaleWidth() {
+  return form_.Rect().width;
+}
+int32_t FormHost::ParentScaleHeight() {
+  return form_.Rect().height;
+}
+
+// The desktop reports minimised or normal; maximised is the control's own state.
+int32_t FormHost::ParentWindowState() {
+  return form_.WindowState();
+}
+
+void FormHost::SetParentWindowState(int32_t state) {
+  form_.SetWindowState(state == vbMinimized ? platform::vbMinimized : platform::vbNormal);
+}
+
+// The layout of a form that wears the control already has no frame of the window manager's,
+// and the task list is the program's business (Forms::HideFromTaskList).
+void FormHost::SetParentBorderStyle(int32_t) {}
+void FormHost::SetParentShowInTaskbar(bool) {}
+void FormHost::SetParentControlBoxes(bool, bool) {}
+
+bool FormHost::ParentStartsCentred() {
+  return startsCentred_;
+}
+void FormHost::RepaintParent() {
+  form_.ShowSurface();
+}
+
+// Posted, not called: the form, and this control with it, may go while the close runs, and
+// the control's procedure that asked for it is still on the stack.
+void FormHost::UnloadParent() {
+  platform_.desktop.PostMessage(form_.Handle(), platform::WM_CLOSE, 0, 0);
+}
+
+void FormHost::StartParentMove() {
+  form_.StartMove();
+}
+
+// The desktop.
+
+int32_t FormHost::TwipsPerPixelX() {
+  return platform_.desktop.TwipsPerPixelX();
+}
+int32_t FormHost::TwipsPerPixelY() {
+  return platform_.desktop.TwipsPerPixelY();
+}
+int32_t FormHost::ScreenWidth() {
+  return platform_.desktop.ScreenWidth();
+}
+int32_t FormHost::ScreenHeight() {
+  return platform_.desktop.ScreenHeight();
+}
+
+// A desktop that names no work area lends the whole screen.
+Rect FormHost::DesktopWorkArea() {
+  if (const auto area = platform_.desktop.GetWorkArea()) {
+    return {area->left, area->top, area->right, area->bottom};
+  }
+  return {0, 0, ScreenWidth() / TwipsPerPixelX(), ScreenHeight() / TwipsPerPixelY()};
+}
+
+// The control itself: always the form's whole client area.
+
+int32_t FormHost::ControlWidth() {
+  return form_.Rect().width / TwipsPerPixelX();
+}
+int32_t FormHost::ControlHeight() {
+  return form_.Rect().height / TwipsPerPixelY();
+}
+
+// The control follows the client area by itself; a new size raises its Resize.
+void FormHost::MoveControl(const TwipsRect&) {
+  Resized();
+}
+void FormHost::AlignControlTop() {}
+
+// Setting the background clears what was drawn, as with any persistent drawing.
+void FormHost::SetBackColor(uint32_t color) {
+  backColor_ = color;
+  form_.Surface().FillRect(0, 0, ControlWidth(), ControlHeight(), color);
+  PaintGrips();
+  form_.ShowSurface();
+}
+
+// The surface draws in the form's font, bold.
+void FormHost::UseAmbientFontBold() {}
+
+double FormHost::TextHeight(std::string_view text) {
+  return form_.Surface().TextHeight(text);
+}
+void FormHost::RedrawFromPainted() {
+  form_.ShowSurface();
+}
+
+void FormHost::SetPointer(int16_t shape) {
+  pointer_ = shape;
+  if (!overGrip_) ApplyPointer(shape);
+}
+
+void FormHost::SetToolTip(std::string_view text) {
+  form_.SetSurfaceToolTip(text);
+}
+
+// A window's design is not saved while the program runs.
+void FormHost::PropertyChanged(std::string_view) {}
+
+std::vector<int32_t> FormHost::ContainedControlTops() {
+  std::vector<int32_t> tops;
+  for (const Contained& c : contained_) tops.push_back(c.top / TwipsPerPixelY());
+  return tops;
+}
+
+void FormHost::MoveContainedControls(int32_t offset) {
+  for (Contained& c : contained_) {
+    c.top += offset * TwipsPerPixelY();
+    form_.MoveControl(c.id, c.left, c.top, c.width, c.height);
+  }
+}
+
+std::vector<ParentControl> FormHost::ParentControls() {
+  std::vector<ParentControl> controls;
+  for (const Contained& c : contained_) {
+    controls.push_back({c.id, DefaultBackColor(c.kind), c.kind == platform::ControlKind::Button});
+  }
+  return controls;
+}
+
+void FormHost::SetControlGraphical(size_t index) {
+  form_.SetGraphical(contained_.at(index).id);
+}
+
+void FormHost::SetControlBackColor(size_t index, uint32_t color) {
+  form_.SetBackColor(contained_.at(index).id, color);
+}
+
+// The grips.
+
+void FormHost::CreateGrips() {
+  gripsCreated_ = true;
+  gripsVisible_ = true;
+}
+
+void FormHost::PlaceGrip(Grip grip, const TwipsRect& rect) {
+  GripStrip& strip = Strip(grip);
+  strip.left = rect.Left / TwipsPerPixelX();
+  strip.top = rect.Top / TwipsPerPixelY();
+  strip.width = rect.Width / TwipsPerPixelX();
+  strip.height = rect.Height / TwipsPerPixelY();
+}
+
+void FormHost::PaintGrip(Grip grip, uint32_t color) {
+  Strip(grip).color = color;
+  PaintGrips();
+  form_.ShowSurface();
+}
+
+void FormHost::ShowGrips(bool visible) {
+  if (visible == gripsVisible_) return;
+  gripsVisible_ = visible;
+  // What lay under a hidden grip comes back with the next drawing of the frame.
+  if (visible) {
+    PaintGrips();
+    form_.ShowSurface();
+  }
+}
+
+int16_t FormHost::GripPointer(Grip grip) {
+  return Strip(grip).pointer;
+}
+
+void FormHost::SetGripPointer(Grip grip, int16_t shape) {
+  Strip(grip).pointer = shape;
+  if (overGrip_ == grip) ApplyPointer(shape);
+}
+
+void FormHost::PaintGrips() {
+  if (!gripsCreated_ || !gripsVisible_) return;
+  platform::Canvas& dc = form_.Surface();
+  for (const GripStrip& g : grips_) dc.FillRect(g.left, g.top, g.width, g.height, g.color);
+}
+
+std::optional<Grip> FormHost::GripAt(int x, int y) const {
+  if (!gripsCreated_ || !gripsVisible_) return std::nullopt;
+  if (grips_[0].Contains(x, y)) return Grip::Right;
+  if (grips_[1].Contains(x, y)) return Grip::Bottom;
+  return std::nullopt;
+}
+
+void FormHost::ApplyPointer(int16_t shape) {
+  if (shape == shownPointer_) return;
+  shownPointer_ = shape;
+  form_.SetSurfacePointer(static_cast<platform::SurfacePointer>(shape));
+}
+
+// The system menu.
+
+void FormHost::PopupSystemMenu(int32_t x, int32_t y, int16_t defaultItem) {
+  std::vector<platform::PopupItem> items;
+  for (const auto& [index, item] : control_.menu().Items()) {
+    if (!item.Visible) continue;
+    items.push_back({std::string(kSystemMenu) + "(" + std::to_string(index) + ")", item.Caption,
+                     item.Enabled, item.Checked, index == defaultItem});
+  }
+  form_.PopupItems(kSystemMenu, items, x, y);
+}
+
+// Drawing.
+
+Surface FormHost::DrawingSurface() {
+  return Surface{form_.Surface(), log_,       ControlWidth(),
+                 ControlHeight(), backColor_, [this] { SetPointer(kPointerDefault); }};
+}
+
+void FormHost::Shown() {
+  PaintGrips();
+  form_.ShowSurface();
+}
+
+void FormHost::DrawTitleBarInitial() {
+  skin::DrawTitleBarInitial(control_.state(), paint_, DrawingSurface(), form_.Icon());
+  Shown();
+}
+
+void FormHost::DrawTitleBar() {
+  skin::DrawTitleBar(control_.state(), paint_, DrawingSurface(), caption_);
+  Shown();
+}
+
+void FormHost::DrawCaptionBtns(int16_t look, int16_t index) {
+  skin::DrawCaptionBtns(control_.state(), DrawingSurface(), look, control_.state().m_lngTitleDark,
+                        index);
+  form_.ShowSurface();
+}
+
+// Leave notifications and hooks.
+
+bool FormHost::MouseLeaveAvailable() {
+  return true;
+}
+void FormHost::TrackMouseLeave() {
+  form_.TrackSurfaceLeave();
+}
+
+void FormHost::HookWindows(const std::vector<uint32_t>& controlMessages,
+                           const std::vector<uint32_t>& parentMessages) {
+  const auto hook = [this](platform::WindowHandle window, const std::vector<uint32_t>& messages,
+                           bool fromParent) {
+    hooks_.sc_Subclass(window, 0,
+                       [this, fromParent](bool, bool&, intptr_t&, platform::WindowHandle,
+                                          uint32_t message, uintptr_t wParam, intptr_t, intptr_t&) {
+                         control_.OnHookedMessage(fromParent, message, wParam);
+                       });
+    for (uint32_t message : messages) {
+      hooks_.sc_AddMsg(window, static_cast<int32_t>(message), MsgWhen::After);
+    }
+  };
+  hook(form_.SurfaceHandle(), controlMessages, false);
+  hook(form_.Handle(), parentMessages, true);
+}
+
+void FormHost::UnhookWindows() {
+  hooks_.sc_Terminate();
+}
+
+}  // namespace varnok::skin
