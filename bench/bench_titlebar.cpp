@@ -2,12 +2,12 @@
 // 480 pixels wide onto an in-memory pixel canvas, for each of the six styles.
 #include <benchmark/benchmark.h>
 
+#include "platform/sim/ImageCanvas.h"
 #include "skin/ErrorLog.h"
 #include "skin/Layout.h"
 #include "skin/State.h"
 #include "skin/ThemeColors.h"
 #include "skin/TitleBar.h"
-#include "support/ImageCanvas.h"
 #include "support/NoFileProcess.h"
 #include "support/NullDesktop.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 void BM_TitleBarRepaint(benchmark::State& bench) {
   constexpr int kWidth = 480, kHeight = 360;
-  fakes::ImageCanvas image(kWidth, kHeight);
+  sim::ImageCanvas image(kWidth, kHeight);
   fakes::NullDesktop desktop;
   fakes::NoFileProcess process;
   ErrorLog log{desktop, process};

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sim/ImageCanvas.h"
 #include "skin/CaptionButtons.h"
 #include "skin/ErrorLog.h"
 #include "skin/Gradients.h"
@@ -13,7 +14,6 @@
 #include "skin/ThemeColors.h"
 #include "skin/TitleBackground.h"
 #include "skin/TitleBar.h"
-#include "support/ImageCanvas.h"
 #include "support/NoFileProcess.h"
 #include "support/NullDesktop.h"
 #include "support/RecordingCanvas.h"
@@ -206,7 +206,7 @@ TEST_F(SkinTitleBar, EachStyle) {
 }
 
 TEST_F(SkinTitleBar, StyleFiveHighlightsAndShadowlessEdgesOnPixels) {
-  fakes::ImageCanvas image(200, 100);
+  sim::ImageCanvas image(200, 100);
   Surface onImage{image, log, 200, 100, kBack};
   s.Style = 5;
   s.TitleBarShadow = false;

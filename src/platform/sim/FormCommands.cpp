@@ -100,14 +100,27 @@ void Simulator::MenuCommand(const Words& w) {
   if (!world_.popup) throw ScriptError("no pop-up menu is open");
   auto window = world_.windows.find(world_.popup->form);
   SimForm* form = window == world_.windows.end() ? nullptr : window->second.form;
-  const platform::MenuLayout* menu = form ? form->FindMenu(world_.popup->menu) : nullptr;
-  if (!menu) throw ScriptError("no pop-up menu is open");
+  if (!form) throw ScriptError("no pop-up menu is open");
   const std::string& item = w[1].text;
-  auto chosen = std::find_if(menu->items.begin(), menu->items.end(),
-                             [&item](const platform::MenuItemLayout& i) { return i.name == item; });
-  if (chosen == menu->items.end())
-    throw ScriptError("the menu " + menu->name + " has no item " + item);
-  if (chosen->caption == "-") throw ScriptError(item + " is a separator");
+  if (world_.popup->items) {
+    // A menu the program built: its items as it gave them.
+    const auto& items = *world_.popup->items;
+    auto chosen = std::find_if(items.begin(), items.end(),
+                               [&item](const platform::PopupItem& i) { return i.name == item; });
+    if (chosen == items.end())
+      throw ScriptError("the menu " + world_.popup->menu + " has no item " + item);
+    if (chosen->caption == "-") throw ScriptError(item + " is a separator");
+    if (!chosen->enabled) throw ScriptError(item + " is disabled");
+  } else {
+    const platform::MenuLayout* menu = form->FindMenu(world_.popup->menu);
+    if (!menu) throw ScriptError("no pop-up menu is open");
+    auto chosen =
+        std::find_if(menu->items.begin(), menu->items.end(),
+                     [&item](const platform::MenuItemLayout& i) { return i.name == item; });
+    if (chosen == menu->items.end())
+      throw ScriptError("the menu " + menu->name + " has no item " + item);
+    if (chosen->caption == "-") throw ScriptError(item + " is a separator");
+  }
   // The menu closes before the item's handler runs.
   world_.popup.reset();
   form->events.Menu_Click(item);

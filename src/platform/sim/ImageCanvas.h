@@ -1,23 +1,30 @@
-// A canvas that draws into a 32-bit pixel buffer (0x00BBGGRR), for benchmarks and tests that
-// look at pixels: Bresenham lines without their end point, outlines, pixels, the simulated
-// desktop's fixed font as filled character boxes (7 pixels wide, 13 high), icons as squares.
+// A canvas that draws into a 32-bit pixel buffer (0x00BBGGRR): the surface of the simulated
+// desktop's drawn frames, and of benchmarks and tests that look at pixels. Bresenham lines
+// without their end point, outlines, pixels, the fixed font as filled character boxes (7
+// pixels wide, 13 high), icons as squares.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Canvas.h"
 
-namespace varnok::fakes {
+namespace varnok::sim {
 
 class ImageCanvas : public platform::Canvas {
  public:
   static constexpr int kCharWidth = 7, kCharHeight = 13;
 
-  ImageCanvas(int width, int height)
-      : width_(width), height_(height), pixels_(static_cast<size_t>(width * height), 0) {}
+  // Every pixel starts in `background`.
+  ImageCanvas(int width, int height, uint32_t background = 0)
+      : width_(width),
+        height_(height),
+        fill_(background),
+        pixels_(static_cast<size_t>(width * height), background) {}
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -50,6 +57,22 @@ class ImageCanvas : public platform::Canvas {
   void SetPixel(int x, int y, uint32_t color) override {
     if (0 <= x && x < width_ && 0 <= y && y < height_) pixels_[Index(x, y)] = color;
   }
+  void FillRect(int x, int y, int width, int height, uint32_t color) override {
+    if (x <= 0 && y <= 0 && x + width >= width_ && y + height >= height_) fill_ = color;
+    for (int j = y; j < y + height; ++j)
+      for (int i = x; i < x + width; ++i) SetPixel(i, j, color);
+  }
+  // A new size keeps the top-left part; the new part takes the colour of the last fill that
+  // covered the whole canvas (the background until then), as a window's erased background.
+  void Resize(int width, int height) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(width * height), fill_);
+    for (int y = 0; y < std::min(height, height_); ++y)
+      for (int x = 0; x < std::min(width, width_); ++x)
+        pixels[static_cast<size_t>(y * width + x)] = Pixel(x, y);
+    width_ = width;
+    height_ = height;
+    pixels_ = std::move(pixels);
+  }
   // Each character a filled box one pixel inside its cell, clipped to the rectangle.
   void Text(std::string_view text, int left, int top, int right, int bottom,
             uint32_t color) override {
@@ -79,7 +102,8 @@ class ImageCanvas : public platform::Canvas {
  private:
   size_t Index(int x, int y) const { return static_cast<size_t>(y * width_ + x); }
   int width_, height_;
+  uint32_t fill_;
   std::vector<uint32_t> pixels_;
 };
 
-}  // namespace varnok::fakes
+}  // namespace varnok::sim

@@ -1,11 +1,16 @@
-// A form of the simulated desktop: its controls are values in memory.
+// A form of the simulated desktop: its controls are values in memory; a form with a drawn
+// frame has a pixel surface with a window of its own for the mouse.
 #pragma once
 
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/Canvas.h"
 #include "platform/Forms.h"
+#include "platform/sim/ImageCanvas.h"
 
 namespace varnok::sim {
 
@@ -19,6 +24,8 @@ struct SimControl {
   int listIndex = -1;  // the selected line, -1 for none
   uint32_t foreColor = 0;
   bool underline = false;
+  std::optional<uint32_t> backColor;  // none: the control's default
+  bool graphical = false;
 };
 
 class SimForm : public platform::Form {
@@ -47,6 +54,21 @@ class SimForm : public platform::Form {
   void SetFontUnderline(std::string_view control, bool underline) override;
   void PopupMenu(std::string_view menu, int flags) override;
   platform::IconHandle Icon() const override;
+  platform::FormRect Rect() const override { return rect_; }
+  int WindowState() const override { return windowState_; }
+  void SetWindowState(int state) override;
+  void MoveControl(std::string_view control, int left, int top, int width, int height) override;
+  void SetBackColor(std::string_view control, uint32_t color) override;
+  void SetGraphical(std::string_view control) override;
+  platform::Canvas& Surface() override { return DrawnSurface(); }
+  void ShowSurface() override {}
+  platform::WindowHandle SurfaceHandle() const override { return surfaceHandle_; }
+  void SetSurfacePointer(platform::SurfacePointer pointer) override;
+  void SetSurfaceToolTip(std::string_view text) override;
+  void TrackSurfaceLeave() override { trackLeave_ = true; }
+  void StartMove() override;
+  void PopupItems(std::string_view menu, const std::vector<platform::PopupItem>& items, int x,
+                  int y) override;
 
   SimInstance& Instance() const { return instance_; }
   // For the script: nullptr when the form has no such control or menu.
@@ -59,7 +81,28 @@ class SimForm : public platform::Form {
   std::string defaultButton, cancelButton;
   bool hasControls = false;
 
+  // The drawn frame's surface; only forms whose layout has one.
+  ImageCanvas& DrawnSurface() const;
+  bool HasSurface() const { return surface_ != nullptr; }
+  // The script's mouse on the surface, pixels of the surface: `message` is a button's down,
+  // up or double-click message or WM_MOUSEMOVE, `button` its MK_ flag (0 for a move). Each
+  // message the surface gets is preceded by WM_SETCURSOR to the form. While a button is held
+  // the surface gets the messages wherever the pointer is, as a window that captured the
+  // mouse; otherwise a pointer outside the surface only leaves it.
+  void Mouse(uint32_t message, uintptr_t button, int x, int y);
+  uintptr_t HeldButtons() const { return held_; }
+  // The pointer left the surface: WM_MOUSELEAVE once, if the program asked for it.
+  void PointerLeft();
+  // The window manager's move that StartMove began: the window follows the pointer from
+  // where the move started, until the left button goes up.
+  bool Moving() const { return moving_; }
+  void MoveTo(int x, int y);
+  void EndMove();
+
  private:
+  // Puts the window's client area at `rect` (twips): the surface follows, then WM_MOVE and
+  // WM_SIZE go through the window's procedure for what changed.
+  void Place(const platform::FormRect& rect);
   SimControl& Get(std::string_view control) const;
   // A look line for the control, after a change.
   void Look(std::string_view control, const SimControl& c) const;
@@ -70,6 +113,18 @@ class SimForm : public platform::Form {
   bool visible_ = false;
   mutable std::map<std::string, SimControl, std::less<>> controls_;
   std::vector<platform::MenuLayout> menus_;
+  platform::FormRect rect_;
+  int windowState_ = platform::vbNormal;
+  std::unique_ptr<ImageCanvas> surface_;
+  platform::WindowHandle surfaceHandle_ = 0;
+  platform::SurfacePointer pointer_ = platform::SurfacePointer::Default;
+  std::string tip_;
+  bool trackLeave_ = false;
+  uintptr_t held_ = 0;               // MK_ flags of the buttons down
+  int pointerX_ = 0, pointerY_ = 0;  // where the script's pointer last was
+  bool moving_ = false;
+  int moveFromX_ = 0, moveFromY_ = 0;
+  platform::FormRect moveFrom_;
 };
 
 // "#RRGGBB" of a colour 0x00BBGGRR.

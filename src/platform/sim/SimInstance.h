@@ -13,6 +13,7 @@
 #include "platform/UsbEvents.h"
 #include "platform/WindowProcedures.h"
 #include "platform/sim/SimRegistry.h"
+#include "platform/sim/SimTheme.h"
 #include "platform/sim/SimWorld.h"
 
 namespace varnok::sim {
@@ -36,10 +37,13 @@ class SimInstance : public platform::Desktop,
   // The procedures of this program's windows; messages to them go through Send.
   platform::WindowProcedures procedures{*this};
   SimRegistry registry;
+  SimTheme theme{world};
   std::unique_ptr<app::Program> program;
 
   // Every service of the simulated desktop, as the program is given them.
-  platform::Platform Services() { return {*this, *this, *this, *this, *this, *this, registry}; }
+  platform::Platform Services() {
+    return {*this, *this, *this, *this, *this, *this, registry, theme};
+  }
 
   // Loaded forms by name.
   std::map<std::string, SimForm*, std::less<>> forms;
@@ -55,6 +59,7 @@ class SimInstance : public platform::Desktop,
   int ScreenHeight() const override { return world.screenHeightPx * world.twipsPerPixel; }
   int TwipsPerPixelX() const override { return world.twipsPerPixel; }
   int TwipsPerPixelY() const override { return world.twipsPerPixel; }
+  std::optional<platform::RECT> GetWorkArea() override { return world.WorkArea(); }
   std::unique_ptr<platform::Timer> CreateTimer(std::string_view name, int intervalMs,
                                                std::function<void()> onTick) override;
   platform::WindowHandle FindWindow(std::string_view className, const char* title) override;

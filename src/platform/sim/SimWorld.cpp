@@ -23,6 +23,11 @@ void SimWorld::Advance(int64_t ms) {
   now = std::max(now, end);
 }
 
+std::optional<platform::RECT> SimWorld::WorkArea() const {
+  if (workArea) return *workArea;
+  return platform::RECT{0, 0, screenWidthPx, screenHeightPx - kPanelHeight};
+}
+
 void SimWorld::Activate(platform::WindowHandle h) {
   std::erase(zorder, h);
   zorder.push_back(h);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/Desktop.h"
+#include "platform/Forms.h"
 #include "platform/UsbEvents.h"
 #include "platform/sim/SimRegistry.h"
 #include "platform/sim/Transcript.h"
@@ -71,10 +72,12 @@ struct SimTrayIcon {
   std::string tip;
 };
 
-// The pop-up menu that is open: a menu of a form's layout.
+// The pop-up menu that is open: a menu of a form's layout, or one the program built with
+// its items.
 struct SimPopup {
   platform::WindowHandle form;
   std::string menu;
+  std::optional<std::vector<platform::PopupItem>> items;
 };
 
 struct SimUsbSink {
@@ -91,6 +94,12 @@ class SimWorld {
   Transcript transcript;
   int64_t now = 0;  // ms of simulated time
   int screenWidthPx = 1024, screenHeightPx = 768, twipsPerPixel = 15;
+  // The work area the script set (`workarea`), or by default the screen less a 30-pixel
+  // panel at the bottom.
+  std::optional<std::optional<platform::RECT>> workArea;
+  std::optional<platform::RECT> WorkArea() const;
+  // The desktop theme's colour-scheme name; none: no theme is active.
+  std::optional<std::string> themeName;
   std::string exeDir = ".";
   platform::WindowHandle NewHandle() { return nextHandle_++; }
 
@@ -112,6 +121,7 @@ class SimWorld {
   void Deactivate(platform::WindowHandle h);
   platform::WindowHandle Foreground() const { return zorder.empty() ? 0 : zorder.back(); }
   static constexpr platform::WindowHandle kTaskbar = 0x7A5B;
+  static constexpr int kPanelHeight = 30;  // the taskbar's pixels at the bottom of the screen
   // The program hid the taskbar, and the notification area with it.
   bool taskbarHidden = false;
   // The icon of the program's windows.

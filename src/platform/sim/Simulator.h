@@ -61,6 +61,14 @@ class Simulator {
   // a global hot key, then to the program window in the foreground. False when a hook
   // kept it from everyone.
   bool KeyEvent(uint32_t vk, bool down, bool baseKey, std::vector<uint32_t>& held);
+  // Drawn frames and the desktop's look (SkinCommands.cpp).
+  SimForm& SurfaceForm(const std::string& name);
+  void MouseCommand(const Words& w);
+  void ActivateCommand(const Words& w);
+  void ThemeCommand(const Words& w);
+  void WorkAreaCommand(const Words& w);
+  void PaintCommand(const Words& w);
+  void SkinCommand(const Words& w);
   // The registry (RegistryCommands.cpp).
   void RegCommand(const Words& w);
 
