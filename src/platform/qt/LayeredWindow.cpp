@@ -28,6 +28,10 @@ class Layer : public QObject {
     alpha_ = alpha;
     if (widget_.isVisible()) Apply(false);
   }
+  void SetGeometry(const QRect& area) {
+    if (snapshot_ != XCB_NONE) Snap(area);
+    widget_.setGeometry(ToLogical(area));
+  }
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
@@ -38,6 +42,9 @@ class Layer : public QObject {
   }
 
  private:
+  // The desktop is copied inside the X server into the window's background: nothing
+  // crosses the connection, so the cover maps within a millisecond of the copy. Qt then
+  // paints nothing over it.
   void Apply(bool mayTakeSnapshot) {
     const double opacity = alpha_ / 255.0;
     if (x11::SelectionOwned("_NET_WM_CM_S0")) {
@@ -46,17 +53,15 @@ class Layer : public QObject {
       return;
     }
     widget_.setWindowOpacity(1.0);
-    if (!mayTakeSnapshot || snapshot_) return;
-    // The desktop is copied inside the X server into the window's background: nothing
-    // crosses the connection, so the cover maps within a millisecond of the copy. Qt then
-    // paints nothing over it.
+    if (!mayTakeSnapshot || snapshot_ != XCB_NONE) return;
+    Snap(ToDevice(widget_.geometry()));
+  }
+
+  // A copy of `area` of the screen becomes the background; where the old copy lies within
+  // it, that is copied instead.
+  void Snap(const QRect& area) {
     xcb_connection_t* c = x11::Connection();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!c || !screen) return;
-    const qreal ratio = screen->devicePixelRatio();
-    const QRect logical = screen->geometry();
-    const QRect area(QPoint(qRound(logical.x() * ratio), qRound(logical.y() * ratio)),
-                     QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio)));
+    if (!c || area.isEmpty()) return;
     const auto window = static_cast<xcb_window_t>(widget_.winId());
     const xcb_window_t root = x11::Root();
     // A copy of the root's pixels only fits a window of the root's depth.
@@ -69,41 +74,75 @@ class Layer : public QObject {
     const uint32_t mode = XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS;
     xcb_create_gc(c, gc, pixmap, XCB_GC_SUBWINDOW_MODE, &mode);
     xcb_copy_area(c, root, pixmap, gc, area.x(), area.y(), 0, 0, area.width(), area.height());
+    if (snapshot_ != XCB_NONE) {
+      xcb_copy_area(c, snapshot_, pixmap, gc, 0, 0, snapArea_.x() - area.x(),
+                    snapArea_.y() - area.y(), snapArea_.width(), snapArea_.height());
+      xcb_free_pixmap(c, snapshot_);
+    }
     xcb_free_gc(c, gc);
     xcb_change_window_attributes(c, window, XCB_CW_BACK_PIXMAP, &pixmap);
-    // The window holds the pixmap as long as it is its background.
-    xcb_free_pixmap(c, pixmap);
     xcb_flush(c);
     widget_.setUpdatesEnabled(false);
-    snapshot_ = true;
+    snapshot_ = pixmap;
+    snapArea_ = area;
   }
 
   void DropSnapshot() {
-    if (!snapshot_) return;
+    if (snapshot_ == XCB_NONE) return;
     // The picture of a whole screen is not kept while nobody sees it.
     if (xcb_connection_t* c = x11::Connection()) {
       const uint32_t none = XCB_BACK_PIXMAP_NONE;
       xcb_change_window_attributes(c, static_cast<xcb_window_t>(widget_.winId()),
                                    XCB_CW_BACK_PIXMAP, &none);
+      xcb_free_pixmap(c, snapshot_);
       xcb_flush(c);
     }
     widget_.setUpdatesEnabled(true);
-    snapshot_ = false;
+    snapshot_ = XCB_NONE;
   }
 
   QWidget& widget_;
   uint8_t alpha_;
-  bool snapshot_ = false;
+  xcb_pixmap_t snapshot_ = XCB_NONE;  // the window's background, kept for the next copy
+  QRect snapArea_;                    // where on the screen it was copied from
 };
+
+Layer* Find(QWidget& w) {
+  // Layer has no meta-object of its own: found by its name, which only it carries.
+  return static_cast<Layer*>(w.findChild<QObject*>(kName, Qt::FindDirectChildrenOnly));
+}
+
+qreal Ratio() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->devicePixelRatio() : 1.0;
+}
 
 }  // namespace
 
 void SetAlpha(QWidget& w, uint8_t alpha) {
-  // Layer has no meta-object of its own: found by its name, which only it carries.
-  if (auto* layer = w.findChild<QObject*>(kName, Qt::FindDirectChildrenOnly))
-    static_cast<Layer*>(layer)->SetAlpha(alpha);
+  if (Layer* layer = Find(w))
+    layer->SetAlpha(alpha);
   else
     (new Layer(w, alpha))->SetAlpha(alpha);
+}
+
+void SetGeometry(QWidget& w, const QRect& area) {
+  if (Layer* layer = Find(w))
+    layer->SetGeometry(area);
+  else
+    w.setGeometry(ToLogical(area));
+}
+
+QRect ToDevice(const QRect& logical) {
+  const qreal ratio = Ratio();
+  return {QPoint(qRound(logical.x() * ratio), qRound(logical.y() * ratio)),
+          QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio))};
+}
+
+QRect ToLogical(const QRect& device) {
+  const qreal ratio = Ratio();
+  return {QPoint(qRound(device.x() / ratio), qRound(device.y() / ratio)),
+          QSize(qRound(device.width() / ratio), qRound(device.height() / ratio))};
 }
 
 }  // namespace varnok::platform::layered

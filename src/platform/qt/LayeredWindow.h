@@ -7,11 +7,21 @@
 
 #include <cstdint>
 
+class QRect;
 class QWidget;
 
 namespace varnok::platform::layered {
 
 // Takes effect at once when the window is shown, else each time it shows.
 void SetAlpha(QWidget& w, uint8_t alpha);
+
+// Gives a shown window a new place and size, in device pixels. A desktop copy under it is
+// made again for the new area first: from the old copy where the window was (so none of the
+// program's windows above it gets into the picture) and from the screen elsewhere.
+void SetGeometry(QWidget& w, const QRect& area);
+
+// The window's place and size in device pixels, and back.
+QRect ToDevice(const QRect& logical);
+QRect ToLogical(const QRect& device);
 
 }  // namespace varnok::platform::layered

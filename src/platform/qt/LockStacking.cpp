@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "platform/qt/CoverArea.h"
+#include "platform/qt/Monitors.h"
 #include "platform/qt/OwnWindows.h"
 #include "platform/qt/X11.h"
 
@@ -44,14 +46,18 @@ void LockStacking::SetActive(bool active) {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (own::IsUserWindow(*w) && !own::IsCover(*w) && w->isVisible())
         mapped_.push_back(static_cast<xcb_window_t>(w->internalWinId()));
-    // Every window of the desktop that goes away is seen, so the focus can be taken back.
+    // Every window of the desktop that maps, restacks or goes away is seen, so the lock
+    // stays on top and the focus can be taken back; so are the monitors' changes and new
+    // clients of the window manager.
     x11::Reply<xcb_get_window_attributes_reply_t> attrs(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr));
     rootMask_ = attrs ? attrs->your_event_mask : 0;
-    const uint32_t mask = rootMask_ | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    const uint32_t mask = rootMask_ | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
+                          XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
   } else {
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &rootMask_);
+    stayAbove_.Stop();
   }
   xcb_flush(c);
 }
@@ -77,6 +83,16 @@ void LockStacking::ApplyFlags(QWidget& w) const {
   // managed again the next time it shows after the unlock. Qt changes override-redirect in
   // place, so the window keeps its id.
   if (window->flags() != flags) window->setFlags(flags);
+}
+
+std::vector<xcb_window_t> LockStacking::Stack() const {
+  std::vector<xcb_window_t> stack;
+  const QWidget* cover = own::Cover();
+  const auto coverId = cover ? static_cast<xcb_window_t>(cover->internalWinId()) : XCB_NONE;
+  if (coverId != XCB_NONE) stack.push_back(coverId);
+  for (xcb_window_t w : mapped_)
+    if (w != coverId) stack.push_back(w);
+  return stack;
 }
 
 xcb_window_t LockStacking::Top() const {
@@ -127,7 +143,11 @@ bool LockStacking::eventFilter(QObject* watched, QEvent* event) {
   auto* w = static_cast<QWidget*>(watched);
   // The lock is up exactly while its cover is shown.
   if (own::IsCover(*w) && w->isWindow()) {
-    if (event->type() == QEvent::Show) SetActive(true);
+    if (event->type() == QEvent::Show) {
+      // Before it maps, so it maps over every monitor at once.
+      cover::Fit(*w);
+      SetActive(true);
+    }
     if (event->type() == QEvent::Hide) SetActive(false);
     return false;
   }
@@ -165,6 +185,9 @@ bool LockStacking::nativeEventFilter(const QByteArray& eventType, void* message,
   auto* event = static_cast<xcb_generic_event_t*>(message);
   TrackFocus(*event);
   if (!active_) return false;
+  stayAbove_.OnEvent(*event, Stack());
+  if (monitors::MayHaveChanged(*event))
+    if (QWidget* cover = own::Cover()) cover::Fit(*cover);
   switch (event->response_type & ~0x80) {
     case XCB_MAP_NOTIFY: {
       const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);

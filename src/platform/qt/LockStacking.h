@@ -7,6 +7,9 @@
 // some other client, which the guard then closes: before one of the program's windows hides
 // it goes to the program's newest other window, and when any window goes away the focus is
 // taken back to the program's newest window.
+//
+// While locked the lock window covers every monitor (CoverArea.h) and the program's windows
+// stay above every other client's (StayAbove.h).
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -17,6 +20,8 @@
 
 #include <chrono>
 #include <vector>
+
+#include "platform/qt/StayAbove.h"
 
 class QWidget;
 
@@ -57,12 +62,16 @@ class LockStacking : public QObject, public QAbstractNativeEventFilter {
   static xcb_window_t InputFocus();
 
   void TrackFocus(const xcb_generic_event_t& event);
+  // The program's windows mapped while locked, lowest first: the lock window, then the
+  // others in the order they mapped.
+  std::vector<xcb_window_t> Stack() const;
 
   bool active_ = false;
   xcb_window_t ownFocus_ = XCB_NONE;
   std::vector<xcb_window_t> mapped_;  // the program's windows mapped while locked, oldest first
   std::chrono::steady_clock::time_point reclaimUntil_;
   uint32_t rootMask_ = 0;  // Qt's own selection on the root, given back when unlocked
+  StayAbove stayAbove_;
 };
 
 }  // namespace varnok::platform

@@ -1,0 +1,90 @@
+#include "platform/qt/StayAbove.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "platform/qt/OwnWindows.h"
+#include "platform/qt/Trace.h"
+#include "platform/qt/X11.h"
+
+namespace varnok::platform {
+
+namespace {
+
+// One of the program's own top-level windows, shown or not: a window stacked directly
+// above one of them may be above the lock.
+bool Own(xcb_window_t window) {
+  return window != XCB_NONE && own::Window(window) != nullptr;
+}
+
+// A change on a child of the root (every top-level window, or the window manager's frame
+// around it) made by another client.
+bool Foreign(xcb_window_t event, xcb_window_t window) {
+  return event == x11::Root() && window != event && !Own(window);
+}
+
+}  // namespace
+
+void StayAbove::Stop() {
+  lateDocks_.Show();
+}
+
+void StayAbove::Raise(const std::vector<xcb_window_t>& ours) {
+  xcb_connection_t* c = x11::Connection();
+  if (!c) return;
+  // Each goes to the top in turn: no round trip, and the window manager is not asked, since
+  // these windows bypass it while locked.
+  const uint32_t above = XCB_STACK_MODE_ABOVE;
+  for (xcb_window_t w : ours) xcb_configure_window(c, w, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    const auto id = static_cast<xcb_window_t>(w->internalWinId());
+    if (w->isVisible() && w->windowType() == Qt::Popup &&
+        std::find(ours.begin(), ours.end(), id) == ours.end())
+      xcb_configure_window(c, id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+  }
+  xcb_flush(c);
+}
+
+void StayAbove::OnEvent(const xcb_generic_event_t& event, const std::vector<xcb_window_t>& ours) {
+  bool raise = false;
+  bool mapped = false;
+  switch (event.response_type & ~0x80) {
+    case XCB_MAP_NOTIFY: {
+      // A window that maps goes to the top of its siblings.
+      const auto& map = reinterpret_cast<const xcb_map_notify_event_t&>(event);
+      raise = mapped = Foreign(map.event, map.window);
+      break;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+      // Stacked directly above one of the program's windows: above the lock, or the lock
+      // would be directly below it. A move or resize among other clients' windows is not.
+      const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+      raise = Foreign(configure.event, configure.window) && Own(configure.above_sibling);
+      break;
+    }
+    case XCB_CIRCULATE_NOTIFY: {
+      const auto& circulate = reinterpret_cast<const xcb_circulate_notify_event_t&>(event);
+      raise = Foreign(circulate.event, circulate.window) && circulate.place == XCB_PLACE_ON_TOP;
+      break;
+    }
+    case XCB_PROPERTY_NOTIFY: {
+      // A new client of the window manager may be a panel; its frame may have mapped first.
+      const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+      mapped = property.window == x11::Root() && property.atom == x11::Atom("_NET_CLIENT_LIST");
+      break;
+    }
+    default:
+      return;
+  }
+  if (raise) {
+    Raise(ours);
+    trace::Line("restacked %lld", trace::NowNs());
+  }
+  // Hides only those shown now that no one hid before: the panels hidden at the lock are
+  // unmapped already.
+  if (mapped) lateDocks_.Hide();
+}
+
+}  // namespace varnok::platform

@@ -1,0 +1,36 @@
+// While locked, nothing of another client is drawn above the lock: a window of another
+// client that is mapped or raised above the program's windows (an override-redirect
+// notification, a managed window raised by its program, a panel) has the program's windows
+// raised back above it at once, the lock window first and the windows over it in their
+// order. Override-redirect windows are the program's, so the window manager has no say in
+// it. A panel (dock window) that appears while locked is hidden as well and shown again at
+// the unlock.
+//
+// Driven by the root window's structure events (SubstructureNotify), never polled.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <vector>
+
+#include "platform/qt/DockWindows.h"
+
+namespace varnok::platform {
+
+class StayAbove {
+ public:
+  // The late panels come back.
+  void Stop();
+
+  // `ours`: the program's windows mapped while locked, lowest first (the lock window, then
+  // the windows over it).
+  void OnEvent(const xcb_generic_event_t& event, const std::vector<xcb_window_t>& ours);
+
+  // Raises the program's windows in that order, then its open pop-up menus.
+  static void Raise(const std::vector<xcb_window_t>& ours);
+
+ private:
+  DockWindows lateDocks_;
+};
+
+}  // namespace varnok::platform

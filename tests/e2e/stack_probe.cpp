@@ -1,0 +1,175 @@
+// stack-probe: another client's windows for the lock's stacking tests, and a look at the
+// stacking order.
+//
+//   stack-probe window X Y W H     a red override-redirect window there, mapped; prints its id
+//                                  (decimal) once it is mapped and stays until ended
+//   stack-probe dock H             a panel (_NET_WM_WINDOW_TYPE_DOCK) H pixels high along the
+//                                  top, managed by the window manager; prints its id once mapped
+//   stack-probe below A B...       exits 0 when window A is below each window B: the top-level
+//                                  windows (or frames) holding them, in the root's stacking
+//                                  order; says otherwise on stderr
+//   stack-probe measure N          maps a full-screen override-redirect window N times and
+//                                  prints, per try, the milliseconds until it is fully
+//                                  obscured (the lock is back above it), then median and worst
+#include <signal.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Free {
+  void operator()(void* p) const { std::free(p); }
+};
+template <class T>
+using Reply = std::unique_ptr<T, Free>;
+
+xcb_connection_t* c = nullptr;
+xcb_screen_t* screen = nullptr;
+
+xcb_atom_t Atom(const char* name) {
+  Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+      c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+  return reply ? reply->atom : XCB_NONE;
+}
+
+xcb_window_t Create(bool overrideRedirect, int x, int y, int w, int h, uint32_t events) {
+  const xcb_window_t window = xcb_generate_id(c);
+  const uint32_t values[] = {0xff2020, overrideRedirect ? 1u : 0u, events};
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, x, y, w, h, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                    XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+  return window;
+}
+
+// Waits for an event of `type` on `window` (and `state` for VisibilityNotify), up to 2 s.
+bool WaitFor(xcb_window_t window, uint8_t type, int state = -1) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (std::chrono::steady_clock::now() < deadline) {
+    Reply<xcb_generic_event_t> event(xcb_poll_for_event(c));
+    if (!event) {
+      if (xcb_connection_has_error(c)) return false;
+      usleep(200);
+      continue;
+    }
+    if ((event->response_type & ~0x80) != type) continue;
+    if (type == XCB_MAP_NOTIFY &&
+        reinterpret_cast<xcb_map_notify_event_t*>(event.get())->window == window)
+      return true;
+    if (type == XCB_VISIBILITY_NOTIFY) {
+      const auto* v = reinterpret_cast<xcb_visibility_notify_event_t*>(event.get());
+      if (v->window == window && v->state == state) return true;
+    }
+  }
+  return false;
+}
+
+// Maps the window, prints its id once it is mapped (a managed one by the window manager,
+// once framed) and keeps it until ended.
+int MapAndKeep(xcb_window_t window) {
+  xcb_map_window(c, window);
+  xcb_flush(c);
+  if (!WaitFor(window, XCB_MAP_NOTIFY)) return 1;
+  std::printf("%u\n", window);
+  std::fflush(stdout);
+  for (;;) pause();
+}
+
+int Window(int x, int y, int w, int h) {
+  return MapAndKeep(Create(true, x, y, w, h, XCB_EVENT_MASK_STRUCTURE_NOTIFY));
+}
+
+int Dock(int height) {
+  const xcb_window_t window =
+      Create(false, 0, 0, screen->width_in_pixels, height, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+  const xcb_atom_t dock = Atom("_NET_WM_WINDOW_TYPE_DOCK");
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, Atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM,
+                      32, 1, &dock);
+  const char name[] = "e2e-dock";
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                      sizeof name - 1, name);
+  return MapAndKeep(window);
+}
+
+// The child of the root that holds `window`: itself, or the window manager's frame.
+xcb_window_t TopLevel(xcb_window_t window) {
+  for (;;) {
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+    if (!tree) return XCB_NONE;
+    if (tree->parent == tree->root || tree->parent == XCB_NONE) return window;
+    window = tree->parent;
+  }
+}
+
+int Below(xcb_window_t lower, const std::vector<xcb_window_t>& uppers) {
+  Reply<xcb_query_tree_reply_t> tree(
+      xcb_query_tree_reply(c, xcb_query_tree(c, screen->root), nullptr));
+  if (!tree) return 2;
+  // Bottom first.
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  const std::vector<xcb_window_t> order(children,
+                                        children + xcb_query_tree_children_length(tree.get()));
+  const auto position = [&](xcb_window_t w) {
+    return std::find(order.begin(), order.end(), TopLevel(w)) - order.begin();
+  };
+  int result = 0;
+  for (xcb_window_t upper : uppers) {
+    if (position(lower) < position(upper)) continue;
+    std::fprintf(stderr, "stack-probe: 0x%x is not below 0x%x (positions %td, %td of %zu)\n", lower,
+                 upper, position(lower), position(upper), order.size());
+    result = 1;
+  }
+  return result;
+}
+
+int Measure(int tries) {
+  const xcb_window_t window = Create(true, 0, 0, screen->width_in_pixels, screen->height_in_pixels,
+                                     XCB_EVENT_MASK_VISIBILITY_CHANGE);
+  std::vector<double> ms;
+  for (int i = 0; i < tries; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    xcb_map_window(c, window);
+    xcb_flush(c);
+    if (!WaitFor(window, XCB_VISIBILITY_NOTIFY, XCB_VISIBILITY_FULLY_OBSCURED)) {
+      std::fprintf(stderr, "stack-probe: try %d stayed visible\n", i + 1);
+      return 1;
+    }
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count());
+    std::printf("%.3f\n", ms.back());
+    xcb_unmap_window(c, window);
+    xcb_flush(c);
+    usleep(50'000);
+  }
+  std::sort(ms.begin(), ms.end());
+  std::printf("median %.3f ms, worst %.3f ms\n", ms[ms.size() / 2], ms.back());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  c = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(c)) return 2;
+  screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  const std::string mode = argc > 1 ? argv[1] : "";
+  const auto arg = [&](int i) { return i < argc ? std::strtol(argv[i], nullptr, 0) : 0L; };
+  if (mode == "window" && argc == 6) return Window(arg(2), arg(3), arg(4), arg(5));
+  if (mode == "dock" && argc == 3) return Dock(arg(2));
+  if (mode == "measure" && argc == 3) return Measure(arg(2));
+  if (mode == "below" && argc >= 4) {
+    std::vector<xcb_window_t> uppers;
+    for (int i = 3; i < argc; ++i) uppers.push_back(arg(i));
+    return Below(arg(2), uppers);
+  }
+  std::fprintf(stderr, "usage: stack-probe window X Y W H | dock H | below A B... | measure N\n");
+  return 2;
+}
