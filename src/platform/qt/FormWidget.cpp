@@ -4,12 +4,16 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 
 #include <xcb/xcb.h>
 
 #include "platform/Keys.h"
+#include "platform/qt/MouseKeys.h"
 #include "platform/qt/OwnWindows.h"
+#include "platform/qt/SurfaceWidget.h"
 #include "platform/qt/Trace.h"
 #include "platform/qt/Twips.h"
 #include "platform/qt/X11.h"
@@ -28,13 +32,6 @@ int ShiftFlags(Qt::KeyboardModifiers m) {
 int ButtonFlags(Qt::MouseButtons b) {
   return (b & Qt::LeftButton ? vbLeftButton : 0) | (b & Qt::RightButton ? vbRightButton : 0) |
          (b & Qt::MiddleButton ? vbMiddleButton : 0);
-}
-
-// The mouse-key flags of a mouse message.
-uintptr_t MouseKeys(Qt::MouseButtons b, Qt::KeyboardModifiers m) {
-  return (b & Qt::LeftButton ? MK_LBUTTON : 0) | (b & Qt::RightButton ? MK_RBUTTON : 0) |
-         (b & Qt::MiddleButton ? MK_MBUTTON : 0) | (m & Qt::ShiftModifier ? MK_SHIFT : 0) |
-         (m & Qt::ControlModifier ? MK_CONTROL : 0);
 }
 
 // The key's code as the logic knows it, from the unshifted keysym so that Shift+1 is
@@ -124,9 +121,39 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
 
 void FormWidget::closeEvent(QCloseEvent* event) {
   // The window never closes by itself: its procedure decides (the form's own asks the
-  // logic), and the logic drops the form if it goes.
+  // logic), and the logic drops the form if it goes. The window manager's close (its
+  // button, Alt+F4, the task list's) is first the system command, as on Windows; a close
+  // the program posts is only the close.
   event->ignore();
+  if (event->spontaneous()) procedures_.Send(Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
   procedures_.Send(Handle(), WM_CLOSE, 0, 0);
+}
+
+void FormWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (surface_) surface_->Fit();  // before the logic hears of it, so it draws the new size
+  procedures_.Send(Handle(), WM_SIZE, 0 /* SIZE_RESTORED */,
+                   MAKELPARAM(event->size().width(), event->size().height()));
+}
+
+void FormWidget::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  procedures_.Send(Handle(), WM_MOVE, 0, MAKELPARAM(event->pos().x(), event->pos().y()));
+}
+
+void FormWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  switch (event->type()) {
+    case QEvent::ActivationChange:
+      procedures_.Send(Handle(), WM_ACTIVATE, isActiveWindow() ? 1 /* WA_ACTIVE */ : 0, 0);
+      break;
+    case QEvent::ApplicationPaletteChange:
+    case QEvent::ThemeChange:
+      procedures_.Send(Handle(), WM_SYSCOLORCHANGE, 0, 0);
+      break;
+    default:
+      break;
+  }
 }
 
 void FormWidget::keyPressEvent(QKeyEvent* event) {

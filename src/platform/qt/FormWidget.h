@@ -1,6 +1,8 @@
 // The top-level window of a form: turns Qt's events into the form's events. The frame's
-// close and the pointer's moves over the form go through the window's procedure (WM_CLOSE,
-// WM_MOUSEMOVE), so a procedure the logic installs sees them and passes them on.
+// close, the pointer's moves over the form, the window's moves, size changes, activation and
+// the palette's changes go through the window's procedure (WM_SYSCOMMAND and WM_CLOSE,
+// WM_MOUSEMOVE, WM_MOVE, WM_SIZE, WM_ACTIVATE, WM_SYSCOLORCHANGE), so a procedure the logic
+// installs sees them and passes them on.
 #pragma once
 
 #include <QString>
@@ -13,6 +15,8 @@
 class QPushButton;
 
 namespace varnok::platform {
+
+class SurfaceWidget;
 
 class FormWidget : public QWidget {
  public:
@@ -35,6 +39,9 @@ class FormWidget : public QWidget {
   // not the form's.
   void WatchPointer(QWidget& control);
 
+  // The drawn frame's surface, a child that follows the window's size.
+  void SetSurface(SurfaceWidget* surface) { surface_ = surface; }
+
   QPushButton* defaultButton = nullptr;  // pressed by Enter
   QPushButton* cancelButton = nullptr;   // pressed by Esc
 
@@ -43,6 +50,9 @@ class FormWidget : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -56,6 +66,7 @@ class FormWidget : public QWidget {
   FormEvents* events_;
   WindowProcedures& procedures_;
   KeySymbols& symbols_;
+  SurfaceWidget* surface_ = nullptr;
   bool clickTaken_ = false;  // the release after a double-click is no second click
 };
 

@@ -147,6 +147,25 @@ int QtDesktop::ScreenHeight() const {
   return s ? s->geometry().height() * TwipsPerPixelY() : 0;
 }
 
+std::optional<RECT> QtDesktop::GetWorkArea() {
+  if (onX11_) {
+    const xcb_window_t root = x11::Root();
+    const auto current =
+        x11::Property32(root, x11::Atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
+    const auto areas = x11::Property32(root, x11::Atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL);
+    // Four numbers (x, y, width, height) for each desktop.
+    const size_t at = 4 * (current.empty() ? 0 : current.front());
+    if (at + 4 <= areas.size()) {
+      const auto x = static_cast<int>(areas[at]), y = static_cast<int>(areas[at + 1]);
+      return RECT{x, y, x + static_cast<int>(areas[at + 2]), y + static_cast<int>(areas[at + 3])};
+    }
+  }
+  const QScreen* s = QGuiApplication::primaryScreen();
+  if (!s) return std::nullopt;
+  const QRect free = s->availableGeometry();
+  return RECT{free.left(), free.top(), free.left() + free.width(), free.top() + free.height()};
+}
+
 int QtDesktop::TwipsPerPixelX() const {
   return twips::PerPixelX();
 }

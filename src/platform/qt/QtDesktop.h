@@ -39,6 +39,9 @@ class QtDesktop : public Desktop {
   int ScreenHeight() const override;
   int TwipsPerPixelX() const override;
   int TwipsPerPixelY() const override;
+  // _NET_WORKAREA of the current desktop; without it, what Qt takes for the primary
+  // screen's free part.
+  std::optional<RECT> GetWorkArea() override;
   std::unique_ptr<Timer> CreateTimer(std::string_view name, int intervalMs,
                                      std::function<void()> onTick) override;
 

@@ -17,6 +17,9 @@
 #include "platform/qt/ProgramIcon.h"
 #include "platform/qt/QtForms.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/QtTheme.h"
+#include "platform/qt/SurfaceImage.h"
+#include "platform/qt/SurfaceWidget.h"
 #include "platform/qt/Twips.h"
 
 namespace varnok::platform {
@@ -26,10 +29,41 @@ void DeleteLater::operator()(QObject* object) const {
   object->deleteLater();
 }
 
-namespace {}  // namespace
+namespace {
+
+constexpr const char* kBackColor = "varnokBackColor";
+constexpr const char* kGraphical = "varnokGraphical";
+
+// A control's background as the logic set it: a button shows it only once graphical; a
+// label or a check box fills its rectangle with it (until then it is transparent and the
+// window's surface shows through); a box paints its inside with it.
+void ApplyBackColor(QWidget& control) {
+  const QVariant value = control.property(kBackColor);
+  if (!value.isValid()) return;
+  auto color = static_cast<uint32_t>(value.toUInt());
+  QColor qcolor = ToQColor(color);
+  if (color & kSystemColorFlag) {
+    const std::optional<QColor> system = SystemColor(color);
+    if (!system) return;
+    qcolor = *system;
+  }
+  QPalette palette = control.palette();
+  if (qobject_cast<QPushButton*>(&control)) {
+    if (!control.property(kGraphical).toBool()) return;
+    palette.setColor(QPalette::Button, qcolor);
+  } else if (qobject_cast<QLabel*>(&control) || qobject_cast<QCheckBox*>(&control)) {
+    palette.setColor(QPalette::Window, qcolor);
+    control.setAutoFillBackground(true);
+  } else {
+    palette.setColor(QPalette::Base, qcolor);
+  }
+  control.setPalette(palette);
+}
+
+}  // namespace
 
 QtForm::QtForm(const FormLayout& layout, FormEvents& events, WindowProcedures& procedures,
-               KeySymbols& symbols)
+               KeySymbols& symbols, WindowHandle surfaceHandle)
     : name_(layout.name),
       procedures_(procedures),
       widget_(new FormWidget(events, procedures, symbols)) {
@@ -42,12 +76,23 @@ QtForm::QtForm(const FormLayout& layout, FormEvents& events, WindowProcedures& p
     w.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
                      Qt::WindowStaysOnTopHint);
     own::MarkCover(w);
-  } else if (layout.borderless) {
+  } else if (layout.borderless || layout.drawnFrame) {
+    // Still the window manager's (over the lock the stacking takes it out of its hands),
+    // but the frame is the form's own.
     w.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   }
   w.resize(twips::ToPixelsX(layout.width), twips::ToPixelsY(layout.height));
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    w.move(screen->availableGeometry().center() - w.rect().center());
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    // Centred on the screen as the logic centres it when restoring; other forms in the
+    // part of the screen left free by the panels.
+    const QRect area = layout.startsCentred ? screen->geometry() : screen->availableGeometry();
+    w.move(area.center() - w.rect().center());
+  }
+  // Created before the controls, so it lies under all of them.
+  if (layout.drawnFrame) {
+    surface_ = new SurfaceWidget(w, layout.name, procedures_, surfaceHandle);
+    w.SetSurface(surface_);
+  }
 
   QWidget* previous = nullptr;
   for (const ControlLayout& c : layout.controls) {
@@ -61,11 +106,13 @@ QtForm::QtForm(const FormLayout& layout, FormEvents& events, WindowProcedures& p
   // The window exists from the load on, so it has a handle, and its procedure.
   handle_ = static_cast<WindowHandle>(w.winId());
   procedures_.AddForm(handle_, events);
+  if (surface_) procedures_.AddSurface(surface_->Handle(), events);
 }
 
 QtForm::~QtForm() {
   // The logic may drop the form from inside one of its own event handlers.
   procedures_.RemoveWindow(handle_);
+  if (surface_) procedures_.RemoveWindow(surface_->Handle());
   widget_->Detach();
 }
 
@@ -210,6 +257,9 @@ bool QtForm::Visible() const {
 void QtForm::Move(int left, int top, int width, int height) {
   widget_->move(twips::ToPixelsX(left), twips::ToPixelsY(top));
   widget_->resize(twips::ToPixelsX(width), twips::ToPixelsY(height));
+  // A hidden window has its resize event only when it shows; the logic draws for the new
+  // size now.
+  if (surface_) surface_->Fit();
 }
 
 std::string QtForm::Text(std::string_view id) const {
@@ -329,6 +379,109 @@ void QtForm::PopupMenu(std::string_view name, int flags) {
 
 IconHandle QtForm::Icon() const {
   return icons::kProgram;
+}
+
+FormRect QtForm::Rect() const {
+  const QRect g = widget_->geometry();
+  return {g.x() * twips::PerPixelX(), g.y() * twips::PerPixelY(), g.width() * twips::PerPixelX(),
+          g.height() * twips::PerPixelY()};
+}
+
+int QtForm::WindowState() const {
+  return widget_->isMinimized() ? vbMinimized : vbNormal;
+}
+
+void QtForm::SetWindowState(int state) {
+  if (state == vbMinimized) {
+    if (widget_->isVisible())
+      widget_->showMinimized();
+    else
+      widget_->setWindowState(widget_->windowState() | Qt::WindowMinimized);
+  } else if (widget_->isMinimized()) {
+    widget_->showNormal();
+  }
+}
+
+void QtForm::MoveControl(std::string_view id, int left, int top, int width, int height) {
+  if (QWidget* c = Control(id))
+    c->setGeometry(twips::ToPixelsX(left), twips::ToPixelsY(top), twips::ToPixelsX(width),
+                   twips::ToPixelsY(height));
+}
+
+void QtForm::SetBackColor(std::string_view id, uint32_t color) {
+  QWidget* c = Control(id);
+  if (!c) return;
+  c->setProperty(kBackColor, static_cast<uint>(color));
+  ApplyBackColor(*c);
+}
+
+void QtForm::SetGraphical(std::string_view id) {
+  QWidget* c = Control(id);
+  if (!c) return;
+  c->setProperty(kGraphical, true);
+  ApplyBackColor(*c);
+}
+
+Canvas& QtForm::Surface() {
+  if (surface_) return surface_->Image();
+  if (!hiddenSurface_) {
+    qWarning("varnok: form %s has no drawn frame to draw on", name_.c_str());
+    hiddenSurface_ =
+        std::make_unique<SurfaceImage>(name_, widget_->size(), widget_->font(), RGB(0, 0, 0));
+  }
+  return *hiddenSurface_;
+}
+
+void QtForm::ShowSurface() {
+  if (surface_) surface_->Show();
+}
+
+WindowHandle QtForm::SurfaceHandle() const {
+  return surface_ ? surface_->Handle() : 0;
+}
+
+void QtForm::SetSurfacePointer(SurfacePointer pointer) {
+  if (surface_) surface_->SetPointer(pointer);
+}
+
+void QtForm::SetSurfaceToolTip(std::string_view text) {
+  if (surface_) surface_->SetToolTipText(ToQ(text));
+}
+
+void QtForm::TrackSurfaceLeave() {
+  if (surface_) surface_->TrackLeave();
+}
+
+void QtForm::StartMove() {
+  if (surface_) surface_->StartMove();
+}
+
+void QtForm::PopupItems(std::string_view menu, const std::vector<PopupItem>& items, int x, int y) {
+  FormWidget& w = *widget_;
+  if (!itemsMenu_) itemsMenu_ = new QMenu(&w);
+  itemsMenu_->clear();  // the actions of the last time go with it
+  itemsMenu_->setObjectName(ToQ(menu));
+  for (const PopupItem& item : items) {
+    if (item.caption == "-") {
+      itemsMenu_->addSeparator();
+      continue;
+    }
+    QAction* action = itemsMenu_->addAction(ToQ(item.caption));
+    action->setEnabled(item.enabled);
+    action->setCheckable(item.checked);
+    action->setChecked(item.checked);
+    if (item.isDefault) {
+      QFont bold = action->font();
+      bold.setBold(true);
+      action->setFont(bold);
+    }
+    QObject::connect(action, &QAction::triggered, &w, [&w, name = item.name] {
+      w.Fire([&](FormEvents& e) { e.Menu_Click(name); });
+    });
+  }
+  const QWidget* origin = surface_ ? static_cast<QWidget*>(surface_) : &w;
+  // Returns at once; the chosen item arrives later as Menu_Click.
+  itemsMenu_->popup(origin->mapToGlobal(QPoint(x, y)));
 }
 
 }  // namespace varnok::platform

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Forms.h"
 #include "platform/WindowProcedures.h"
@@ -19,6 +20,8 @@ class QWidget;
 namespace varnok::platform {
 
 class FormWidget;
+class SurfaceImage;
+class SurfaceWidget;
 
 // Widgets may still be inside one of their own event handlers when their form goes;
 // they are hidden and deleted once control is back in the event loop.
@@ -28,9 +31,10 @@ struct DeleteLater {
 
 class QtForm : public Form {
  public:
-  // The window's own procedure joins `procedures` for as long as the form is loaded.
+  // The window's own procedure joins `procedures` for as long as the form is loaded, and
+  // with a drawn frame its surface's, under `surfaceHandle`.
   QtForm(const FormLayout& layout, FormEvents& events, WindowProcedures& procedures,
-         KeySymbols& symbols);
+         KeySymbols& symbols, WindowHandle surfaceHandle);
   ~QtForm() override;
 
   const std::string& Name() const override { return name_; }
@@ -58,6 +62,23 @@ class QtForm : public Form {
   void PopupMenu(std::string_view menu, int flags) override;
   IconHandle Icon() const override;
 
+  FormRect Rect() const override;
+  int WindowState() const override;
+  void SetWindowState(int state) override;
+  void MoveControl(std::string_view control, int left, int top, int width, int height) override;
+  void SetBackColor(std::string_view control, uint32_t color) override;
+  void SetGraphical(std::string_view control) override;
+
+  Canvas& Surface() override;
+  void ShowSurface() override;
+  WindowHandle SurfaceHandle() const override;
+  void SetSurfacePointer(SurfacePointer pointer) override;
+  void SetSurfaceToolTip(std::string_view text) override;
+  void TrackSurfaceLeave() override;
+  void StartMove() override;
+  void PopupItems(std::string_view menu, const std::vector<PopupItem>& items, int x,
+                  int y) override;
+
   QWidget* Widget() const;
 
  private:
@@ -72,6 +93,10 @@ class QtForm : public Form {
   WindowHandle handle_ = 0;
   std::map<std::string, QWidget*, std::less<>> controls_;  // children of widget_
   std::map<std::string, QMenu*, std::less<>> menus_;       // children of widget_
+  SurfaceWidget* surface_ = nullptr;  // a child of widget_, with a drawn frame only
+  // The surface of a form without a drawn frame: drawn on, never shown.
+  std::unique_ptr<SurfaceImage> hiddenSurface_;
+  QMenu* itemsMenu_ = nullptr;  // PopupItems' menu, a child of widget_
 };
 
 class QtForms : public Forms {
@@ -86,6 +111,8 @@ class QtForms : public Forms {
   WindowProcedures& procedures_;
   KeySymbols& symbols_;
   std::unique_ptr<QObject> taskListFilter_;
+  // Surfaces' handles: above every X window id (29 bits), one per form ever loaded.
+  WindowHandle nextSurface_ = WindowHandle{1} << 32;
 };
 
 }  // namespace varnok::platform

@@ -23,6 +23,7 @@
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtFdWatcher.h"
 #include "platform/qt/QtForms.h"
+#include "platform/qt/QtTheme.h"
 #include "platform/qt/TrayIcon.h"
 
 namespace {
@@ -74,7 +75,8 @@ int main(int argc, char** argv) {
   varnok::platform::LinuxUsbEvents usb(&watcher);
   varnok::platform::QtTray tray(desktop.Procedures());
   varnok::platform::LinuxRegistry registry;
-  varnok::platform::Platform platform{desktop, forms, process, usb, log, tray, registry};
+  varnok::platform::QtTheme theme;
+  varnok::platform::Platform platform{desktop, forms, process, usb, log, tray, registry, theme};
   varnok::app::Program program(platform, varnok::config::Secrets::FromEnvironment());
   program.Start();
 

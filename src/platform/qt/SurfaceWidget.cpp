@@ -1,0 +1,176 @@
+#include "platform/qt/SurfaceWidget.h"
+
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QWindow>
+
+#include "platform/Desktop.h"
+#include "platform/Keys.h"
+#include "platform/qt/HandCursor.h"
+#include "platform/qt/MouseKeys.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/QtTheme.h"
+#include "platform/qt/X11.h"
+
+namespace varnok::platform {
+
+namespace {
+
+constexpr intptr_t HTCLIENT = 1;
+// _NET_WM_MOVERESIZE's direction for a move with the pointer.
+constexpr uint32_t kMoveResizeMove = 8;
+
+QFont BoldFont(const QWidget& w) {
+  QFont font = w.font();
+  font.setBold(true);
+  return font;
+}
+
+uint32_t ButtonFace(const QWidget& w) {
+  return FromQColor(w.palette().color(QPalette::Button));
+}
+
+// Asks the window manager to move the window with the pointer, the left button held, when
+// Qt would not: the pointer's implicit grab is let go first, or the window manager cannot
+// take it.
+void AskWindowManagerToMove(const QWidget& window) {
+  xcb_connection_t* c = x11::Connection();
+  if (!c) return;
+  const QPoint at = QCursor::pos();
+  xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+  x11::SendToRoot(static_cast<xcb_window_t>(window.winId()), x11::Atom("_NET_WM_MOVERESIZE"),
+                  {static_cast<uint32_t>(at.x()), static_cast<uint32_t>(at.y()), kMoveResizeMove,
+                   1 /* left button */, 1 /* from an application */});
+}
+
+}  // namespace
+
+SurfaceWidget::SurfaceWidget(QWidget& form, const std::string& name, WindowProcedures& procedures,
+                             WindowHandle handle)
+    : QWidget(&form),
+      procedures_(procedures),
+      handle_(handle),
+      image_(name, form.size(), BoldFont(form), ButtonFace(form)) {
+  setObjectName(QStringLiteral("surface"));
+  setMouseTracking(true);  // moves without a button held are messages too
+  // Every pixel comes from the image: nothing to clear first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setGeometry(form.rect());
+  lower();  // under every control of the form
+}
+
+void SurfaceWidget::Fit() {
+  const QWidget* form = parentWidget();
+  image_.Resize(form->size());
+  setGeometry(form->rect());
+}
+
+void SurfaceWidget::Show() {
+  image_.EndDrawing();  // the drawing is over: times it when tracing
+  update();
+}
+
+WindowHandle SurfaceWidget::FormHandle() const {
+  return static_cast<WindowHandle>(window()->internalWinId());
+}
+
+void SurfaceWidget::SetPointer(SurfacePointer pointer) {
+  switch (pointer) {
+    case SurfacePointer::SizeNS:
+      setCursor(Qt::SizeVerCursor);
+      break;
+    case SurfacePointer::SizeNWSE:
+      setCursor(Qt::SizeFDiagCursor);
+      break;
+    case SurfacePointer::SizeWE:
+      setCursor(Qt::SizeHorCursor);
+      break;
+    case SurfacePointer::Hand:
+      setCursor(HandCursor());
+      break;
+    default:
+      unsetCursor();
+      break;
+  }
+}
+
+void SurfaceWidget::SetToolTipText(const QString& text) {
+  // Shown by Qt once the pointer rests, as a control's tool tip is; a tip already up follows
+  // the new text at once.
+  setToolTip(text);
+  if (text.isEmpty())
+    QToolTip::hideText();
+  else if (QToolTip::isVisible() && QToolTip::text() != text)
+    QToolTip::showText(QCursor::pos(), text, this);
+}
+
+void SurfaceWidget::StartMove() {
+  QWindow* native = window()->windowHandle();
+  if (!native) return;
+  if (native->flags().testFlag(Qt::X11BypassWindowManagerHint)) {
+    moveOffset_ = QCursor::pos() - window()->pos();
+    return;
+  }
+  if (!native->startSystemMove()) AskWindowManagerToMove(*window());
+}
+
+void SurfaceWidget::paintEvent(QPaintEvent* event) {
+  QPainter p(this);
+  const QRect r = event->rect();
+  p.drawImage(r, image_.Image(), r);
+}
+
+void SurfaceWidget::SendMouse(uint32_t message, const QMouseEvent& event) {
+  procedures_.Send(FormHandle(), WM_SETCURSOR, handle_,
+                   MAKELPARAM(static_cast<int>(HTCLIENT), static_cast<int>(message)));
+  const QPoint at = event.position().toPoint();
+  procedures_.Send(handle_, message, MouseKeys(event.buttons(), event.modifiers()),
+                   MAKELPARAM(at.x(), at.y()));
+}
+
+void SurfaceWidget::SendButton(const QMouseEvent& event, uint32_t left, uint32_t right) {
+  if (event.button() == Qt::LeftButton)
+    SendMouse(left, event);
+  else if (event.button() == Qt::RightButton)
+    SendMouse(right, event);
+}
+
+void SurfaceWidget::mousePressEvent(QMouseEvent* event) {
+  SendButton(*event, WM_LBUTTONDOWN, WM_RBUTTONDOWN);
+}
+
+void SurfaceWidget::mouseReleaseEvent(QMouseEvent* event) {
+  // The end of a move the program made itself is the move's, as the window manager's is.
+  if (moveOffset_ && event->button() == Qt::LeftButton) {
+    moveOffset_.reset();
+    return;
+  }
+  SendButton(*event, WM_LBUTTONUP, WM_RBUTTONUP);
+}
+
+void SurfaceWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (moveOffset_) {
+    if (event->buttons() & Qt::LeftButton) {
+      window()->move(event->globalPosition().toPoint() - *moveOffset_);
+      return;
+    }
+    moveOffset_.reset();  // the button went up where the window did not see it
+  }
+  SendMouse(WM_MOUSEMOVE, *event);
+}
+
+void SurfaceWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  SendButton(*event, WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK);
+}
+
+void SurfaceWidget::leaveEvent(QEvent* event) {
+  QWidget::leaveEvent(event);
+  if (!trackLeave_) return;
+  trackLeave_ = false;
+  procedures_.Send(handle_, WM_MOUSELEAVE, 0, 0);
+}
+
+}  // namespace varnok::platform
