@@ -1,6 +1,7 @@
 #include "app/frmMain.h"
 
 #include "app/Program.h"
+#include "app/StartLocked.h"
 #include "config/ADO.h"
 #include "hotkeys/HotKey.h"
 #include "hotkeys/HotKeyEditor.h"
@@ -106,6 +107,9 @@ void frmMain::Form_Load() {
       program_.Lock().LockScreenFun();
     } else {
       f.SetValue("checkLock", 0);
+      // Started again by the crash watchdog after dying while locked: the lock holds.
+      if (program_.Platform().process.Environment(kStartLockedVariable) == "1")
+        program_.Lock().LockScreenFun();
     }
 
     f.SetText(hotkeys::ComboKey(8), rs.Text("LogonHotKeyName"));

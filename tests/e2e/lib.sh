@@ -367,3 +367,27 @@ e2e_start_victim() {
   e2e_wait_for 10 "the xterm" e2e_has_window e2e-victim || e2e_fail "no xterm"
   victim=$(e2e_window e2e-victim)
 }
+
+# e2e_start_typing_victim: e2e_start_victim, and a first line "xbefore" typed into it, so the
+# xterm is known to take keys; victim_typed_is TEXT compares what reached it.
+victim_typed_is() { [ "$(cat "$typed")" = "$1" ]; }
+e2e_start_typing_victim() {
+  e2e_start_victim
+  e2e_key "$victim" x
+  xdotool type before
+  xdotool key Return
+  e2e_wait_for 10 "the xterm to take keys" victim_typed_is xbefore ||
+    e2e_fail "xterm got: $(cat "$typed")"
+}
+
+# e2e_victim_untouched: once unlocked the xterm takes keys again, and nothing typed while
+# the screen was locked ever reached it.
+e2e_victim_untouched() {
+  e2e_key "$victim" a
+  xdotool type fter
+  xdotool key Return
+  e2e_wait_for 10 "the xterm's next line" grep -q after "$typed" ||
+    e2e_fail "xterm got: $(cat "$typed")"
+  victim_typed_is $'xbefore\nafter' ||
+    e2e_fail "keys typed while locked reached the xterm: $(od -c "$typed")"
+}

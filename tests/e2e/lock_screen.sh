@@ -10,12 +10,7 @@ e2e_init
 e2e_start_desktop
 
 # Whatever reaches the xterm ends up in $typed, a line at a time.
-e2e_start_victim
-typed_is() { [ "$(cat "$typed")" = "$1" ]; }
-e2e_key "$victim" x
-xdotool type before
-xdotool key Return
-e2e_wait_for 10 "the xterm to take keys" typed_is xbefore || e2e_fail "xterm got: $(cat "$typed")"
+e2e_start_typing_victim
 
 dir=$(e2e_app_dir app)
 db="$dir/UsbConfig.mdb"
@@ -88,10 +83,5 @@ e2e_wait_for 5 "the dialog to go" eval '! e2e_has_window "登陆验证" "$pid"' 
 e2e_alive "$pid" || e2e_fail "the program ended at the unlock"
 e2e_keep_shot "$(e2e_screenshot lock-3-unlocked)"
 
-# The xterm takes keys again, and nothing typed while locked ever reached it.
-e2e_key "$victim" a
-xdotool type fter
-xdotool key Return
-e2e_wait_for 10 "the xterm's next line" grep -q after "$typed" || e2e_fail "xterm got: $(cat "$typed")"
-typed_is $'xbefore\nafter' || e2e_fail "keys typed while locked reached the xterm: $(od -c "$typed")"
+e2e_victim_untouched
 e2e_log "ok"

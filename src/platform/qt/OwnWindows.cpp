@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "platform/qt/CrashWatchdog.h"
+
 namespace varnok::platform::own {
 
 namespace {
@@ -25,6 +27,8 @@ bool IsUserWindow(const QWidget& w) {
 
 void MarkCover(QWidget& w) {
   w.setProperty(kCover, true);
+  // Owned by the cover (a Qt child), it lives and goes with it.
+  new CrashWatchdog(w);
 }
 
 bool IsCover(const QWidget& w) {

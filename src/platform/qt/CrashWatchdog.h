@@ -1,0 +1,32 @@
+// The lock cover's crash watchdog: while the cover is shown a small program of its own
+// (varnok-watchdog, beside the executable or in ../libexec/varnok/) watches the program
+// through a socket. Hiding the cover, which every unlock and every clean exit does, tells it
+// "U" and it ends; if the program dies while the cover is up the socket closes without it, and
+// the watchdog covers the screen and starts the program again locked. The cover's X window
+// carries _VARNOK_LOCK_COVER (the process id) so the watchdog knows the new instance's cover.
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+namespace varnok::platform {
+
+class CrashWatchdog : public QObject {
+ public:
+  // Follows the cover's Show and Hide; owned by the cover.
+  explicit CrashWatchdog(QWidget& cover);
+  ~CrashWatchdog() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Start();
+  void Stop();
+
+  QWidget& cover_;
+  int pipe_ = -1;  // our end; its closing without "U" is the program's death
+};
+
+}  // namespace varnok::platform

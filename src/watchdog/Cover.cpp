@@ -1,0 +1,189 @@
+#include "watchdog/Cover.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+namespace varnok::watchdog {
+namespace {
+
+// Frees a reply of xcb's when it goes out of scope.
+struct FreeDeleter {
+  void operator()(void* p) const { std::free(p); }
+};
+template <class T>
+using Reply = std::unique_ptr<T, FreeDeleter>;
+
+}  // namespace
+
+Cover::Cover() {
+  int screenNumber = 0;
+  xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
+  if (xcb_connection_has_error(c)) {
+    xcb_disconnect(c);
+    return;
+  }
+  connection_ = c;
+  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+  for (int i = 0; i < screenNumber && it.rem > 0; ++i) xcb_screen_next(&it);
+  screen_ = it.data;
+  coverAtom_ = Atom(kCoverProperty);
+}
+
+Cover::~Cover() {
+  if (connection_ != nullptr) xcb_disconnect(connection_);
+}
+
+int Cover::Fd() const {
+  return connection_ ? xcb_get_file_descriptor(connection_) : -1;
+}
+
+xcb_atom_t Cover::Atom(const char* name) {
+  Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+      connection_, xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name),
+      nullptr));
+  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+std::vector<xcb_window_t> Cover::WindowList(xcb_window_t window, xcb_atom_t property) {
+  Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+      connection_, xcb_get_property(connection_, 0, window, property, XCB_ATOM_ANY, 0, 4096),
+      nullptr));
+  if (!reply || reply->format != 32) return {};
+  const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+  const int n = xcb_get_property_value_length(reply.get()) / 4;
+  return {data, data + n};
+}
+
+// The panels: the window manager's clients whose type is dock.
+std::vector<xcb_window_t> Cover::Docks() {
+  const xcb_atom_t type = Atom("_NET_WM_WINDOW_TYPE");
+  const xcb_atom_t dock = Atom("_NET_WM_WINDOW_TYPE_DOCK");
+  std::vector<xcb_window_t> docks;
+  for (xcb_window_t w : WindowList(screen_->root, Atom("_NET_CLIENT_LIST"))) {
+    for (xcb_window_t t : WindowList(w, type)) {
+      if (t == dock) {
+        docks.push_back(w);
+        break;
+      }
+    }
+  }
+  return docks;
+}
+
+void Cover::Hold() {
+  window_ = xcb_generate_id(connection_);
+  const uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
+  const uint32_t values[] = {screen_->black_pixel, 1, XCB_EVENT_MASK_KEY_PRESS};
+  // The root spans every monitor.
+  xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen_->root, 0, 0,
+                    screen_->width_in_pixels, screen_->height_in_pixels, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, mask, values);
+  const char name[] = "varnok-watchdog";
+  xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME,
+                      XCB_ATOM_STRING, 8, sizeof name - 1, name);
+  xcb_map_window(connection_, window_);
+  // Whatever is mapped, moved or restacked from now on is seen at once.
+  const uint32_t rootMask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+  xcb_change_window_attributes(connection_, screen_->root, XCB_CW_EVENT_MASK, rootMask);
+  Raise();
+  // The X server mapped the dead program's hidden panels again (its save-set).
+  hiddenDocks_ = Docks();
+  for (xcb_window_t dock : hiddenDocks_) xcb_unmap_window(connection_, dock);
+  xcb_flush(connection_);
+  TryGrabs();
+}
+
+void Cover::Raise() {
+  const uint32_t above[] = {XCB_STACK_MODE_ABOVE};
+  xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_STACK_MODE, above);
+}
+
+void Cover::TryGrabs() {
+  if (!keyboard_) {
+    Reply<xcb_grab_keyboard_reply_t> reply(
+        xcb_grab_keyboard_reply(connection_,
+                                xcb_grab_keyboard(connection_, 0, window_, XCB_CURRENT_TIME,
+                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                nullptr));
+    keyboard_ = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+  }
+  if (!pointer_) {
+    Reply<xcb_grab_pointer_reply_t> reply(xcb_grab_pointer_reply(
+        connection_,
+        xcb_grab_pointer(connection_, 0, window_, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                         window_, XCB_CURSOR_NONE, XCB_CURRENT_TIME),
+        nullptr));
+    pointer_ = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+  }
+}
+
+bool Cover::IsProgramCover(xcb_window_t window) {
+  Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+      connection_, xcb_get_property(connection_, 0, window, coverAtom_, XCB_ATOM_CARDINAL, 0, 1),
+      nullptr));
+  return reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) == 4;
+}
+
+xcb_window_t Cover::Tick() {
+  xcb_window_t found = XCB_WINDOW_NONE;
+  bool restack = false;
+  while (Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
+    switch (event->response_type & 0x7F) {
+      case XCB_MAP_NOTIFY: {
+        const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event.get());
+        if (map->window == window_) break;
+        if (map->override_redirect && IsProgramCover(map->window)) {
+          found = map->window;
+        } else {
+          restack = true;
+        }
+        break;
+      }
+      case XCB_CONFIGURE_NOTIFY: {
+        const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event.get());
+        if (configure->window != window_) restack = true;
+        break;
+      }
+      case XCB_CIRCULATE_NOTIFY:
+        restack = true;
+        break;
+      default:
+        break;
+    }
+  }
+  if (restack && found == XCB_WINDOW_NONE) Raise();
+  if (!Grabbed()) TryGrabs();
+  xcb_flush(connection_);
+  return found;
+}
+
+bool Cover::HandOver(xcb_window_t newCover, std::chrono::milliseconds patience) {
+  using namespace std::chrono_literals;
+  xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, newCover, XCB_CURRENT_TIME);
+  for (xcb_window_t dock : hiddenDocks_) xcb_map_window(connection_, dock);
+  hiddenDocks_.clear();
+  const auto until = std::chrono::steady_clock::now() + patience;
+  for (;;) {
+    xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
+    xcb_ungrab_pointer(connection_, XCB_CURRENT_TIME);
+    keyboard_ = pointer_ = false;
+    xcb_flush(connection_);
+    // The new instance retries its grabs every 5 ms.
+    std::this_thread::sleep_for(6ms);
+    Reply<xcb_grab_keyboard_reply_t> reply(
+        xcb_grab_keyboard_reply(connection_,
+                                xcb_grab_keyboard(connection_, 0, window_, XCB_CURRENT_TIME,
+                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                nullptr));
+    if (reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED) return true;
+    keyboard_ = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    if (std::chrono::steady_clock::now() >= until) break;
+  }
+  xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
+  xcb_flush(connection_);
+  return false;
+}
+
+}  // namespace varnok::watchdog

@@ -1,0 +1,54 @@
+#include "watchdog/Restart.h"
+
+#include <sys/wait.h>
+#include <syslog.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "app/StartLocked.h"
+
+namespace varnok::watchdog {
+
+void Restart::Tick() {
+  if (child_ != 0) {
+    int status = 0;
+    if (waitpid(child_, &status, WNOHANG) != child_) return;
+    syslog(LOG_WARNING, "the program started again ended (status %d); starting it once more",
+           status);
+    child_ = 0;
+    backoff_ = std::min(std::max(backoff_ * 2, std::chrono::seconds(1)), std::chrono::seconds(30));
+    next_ = std::chrono::steady_clock::now() + backoff_;
+  }
+  if (std::chrono::steady_clock::now() >= next_) Start();
+}
+
+Restart::Restart(std::string program) : program_(std::move(program)) {
+  // Inherited by every start from here on.
+  setenv(app::kStartLockedVariable, "1", 1);
+}
+
+void Restart::Start() {
+  // Everything exec needs is ready before the fork.
+  char* const argv[] = {program_.data(), nullptr};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Its own session: a terminal that closes takes neither of us along.
+    setsid();
+    execv(argv[0], argv);
+    _exit(127);
+  }
+  if (pid < 0) {
+    syslog(LOG_ERR, "cannot start %s again: %m", program_.c_str());
+    next_ = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    return;
+  }
+  syslog(LOG_NOTICE, "the program died while the screen was locked; started it again (pid %d)",
+         static_cast<int>(pid));
+  child_ = pid;
+}
+
+}  // namespace varnok::watchdog
