@@ -7,6 +7,8 @@
 #include <QToolTip>
 #include <QWindow>
 
+#include <algorithm>
+
 #include "platform/Desktop.h"
 #include "platform/Keys.h"
 #include "platform/qt/HandCursor.h"
@@ -33,12 +35,20 @@ uint32_t ButtonFace(const QWidget& w) {
   return FromQColor(w.palette().color(QPalette::Button));
 }
 
-// Asks the window manager to move the window with the pointer, the left button held, when
-// Qt would not: the pointer's implicit grab is let go first, or the window manager cannot
-// take it.
+// Whether the window manager moves windows on request (_NET_WM_MOVERESIZE).
+bool WindowManagerMoves() {
+  const xcb_atom_t request = x11::Atom("_NET_WM_MOVERESIZE");
+  const auto supported = x11::Property32(x11::Root(), x11::Atom("_NET_SUPPORTED"), XCB_ATOM_ATOM);
+  return request != XCB_NONE &&
+         std::find(supported.begin(), supported.end(), request) != supported.end();
+}
+
+// Asks the window manager to move the window with the pointer while the left button is
+// held. The pointer's implicit grab is let go first, or the window manager cannot take it.
+// (Qt 6.4's startSystemMove does the same but gives the pointer's place in the window where
+// the screen's is due, and the window jumps by its own position.)
 void AskWindowManagerToMove(const QWidget& window) {
   xcb_connection_t* c = x11::Connection();
-  if (!c) return;
   const QPoint at = QCursor::pos();
   xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
   x11::SendToRoot(static_cast<xcb_window_t>(window.winId()), x11::Atom("_NET_WM_MOVERESIZE"),
@@ -108,13 +118,17 @@ void SurfaceWidget::SetToolTipText(const QString& text) {
 }
 
 void SurfaceWidget::StartMove() {
-  QWindow* native = window()->windowHandle();
+  const QWindow* native = window()->windowHandle();
   if (!native) return;
-  if (native->flags().testFlag(Qt::X11BypassWindowManagerHint)) {
+  // A window out of the window manager's hands, or a window manager that moves nothing on
+  // request: the program follows the pointer itself.
+  if (native->flags().testFlag(Qt::X11BypassWindowManagerHint) || !x11::Connection() ||
+      !WindowManagerMoves()) {
     moveOffset_ = QCursor::pos() - window()->pos();
     return;
   }
-  if (!native->startSystemMove()) AskWindowManagerToMove(*window());
+  leftDown_ = false;  // the button's release is the window manager's
+  AskWindowManagerToMove(*window());
 }
 
 void SurfaceWidget::paintEvent(QPaintEvent* event) {
@@ -127,7 +141,9 @@ void SurfaceWidget::SendMouse(uint32_t message, const QMouseEvent& event) {
   procedures_.Send(FormHandle(), WM_SETCURSOR, handle_,
                    MAKELPARAM(static_cast<int>(HTCLIENT), static_cast<int>(message)));
   const QPoint at = event.position().toPoint();
-  procedures_.Send(handle_, message, MouseKeys(event.buttons(), event.modifiers()),
+  Qt::MouseButtons buttons = event.buttons();
+  if (!leftDown_) buttons &= ~Qt::MouseButtons(Qt::LeftButton);
+  procedures_.Send(handle_, message, MouseKeys(buttons, event.modifiers()),
                    MAKELPARAM(at.x(), at.y()));
 }
 
@@ -139,10 +155,12 @@ void SurfaceWidget::SendButton(const QMouseEvent& event, uint32_t left, uint32_t
 }
 
 void SurfaceWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) leftDown_ = true;
   SendButton(*event, WM_LBUTTONDOWN, WM_RBUTTONDOWN);
 }
 
 void SurfaceWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) leftDown_ = false;
   // The end of a move the program made itself is the move's, as the window manager's is.
   if (moveOffset_ && event->button() == Qt::LeftButton) {
     moveOffset_.reset();
@@ -163,6 +181,7 @@ void SurfaceWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void SurfaceWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) leftDown_ = true;
   SendButton(*event, WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK);
 }
 

@@ -34,7 +34,7 @@ class SurfaceWidget : public QWidget {
   // One WM_MOUSELEAVE when the pointer next leaves.
   void TrackLeave() { trackLeave_ = true; }
   // The window manager moves the window while the left button is held; a window out of its
-  // hands (over the lock) follows the pointer by itself.
+  // hands (over the lock) follows the pointer by the program's own moves.
   void StartMove();
 
  protected:
@@ -56,6 +56,9 @@ class SurfaceWidget : public QWidget {
   WindowHandle handle_;
   SurfaceImage image_;
   bool trackLeave_ = false;
+  // The left button went down on the surface and has not come up for it. Qt does not see the
+  // release that ends the window manager's move, and would go on reporting the button held.
+  bool leftDown_ = false;
   // While the program itself moves the window: the pointer's offset from its corner.
   std::optional<QPoint> moveOffset_;
 };
