@@ -33,7 +33,7 @@ void Program::EndWithDamagedDatabase(Window& caller) {
   caller.EndProgram();
 }
 
-const skin::zrForms* Program::Skin(std::string_view form) {
+skin::zrForms* Program::Skin(std::string_view form) {
   Window* window = nullptr;
   if (form == "frmMain") window = main_.get();
   if (form == "frmLogon") window = logon_.get();

@@ -55,8 +55,8 @@ class Program {
   hotkeys::HotKey& HotKey() { return *hotKey_; }
   shell::Reg& Reg() { return *reg_; }
   // The skin control a window wears, by the window's name; null when that window wears
-  // none or is not loaded.
-  const skin::zrForms* Skin(std::string_view form);
+  // none or is not loaded. The simulated desktop reads its state and sets its properties.
+  skin::zrForms* Skin(std::string_view form);
 
   // Before the program ends from the logon dialog: the keyboard filter goes, and a lock
   // that is still up gives the desktop back, so no panel stays hidden after the end.

@@ -139,6 +139,7 @@ void Simulator::Execute(const Words& w) {
       {"workarea", &Simulator::WorkAreaCommand},
       {"paint", &Simulator::PaintCommand},
       {"skin", &Simulator::SkinCommand},
+      {"restore", &Simulator::RestoreCommand},
   };
   auto it = kCommands.find(w[0].text);
   if (it == kCommands.end()) throw ScriptError("unknown command " + w[0].text);

@@ -65,6 +65,7 @@ class Simulator {
   SimForm& SurfaceForm(const std::string& name);
   void MouseCommand(const Words& w);
   void ActivateCommand(const Words& w);
+  void RestoreCommand(const Words& w);  // the user restores a minimised window
   void ThemeCommand(const Words& w);
   void WorkAreaCommand(const Words& w);
   void PaintCommand(const Words& w);

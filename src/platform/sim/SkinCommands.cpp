@@ -1,6 +1,8 @@
 // Script commands of the drawn frames and the desktop's look: the mouse on a form's surface,
 // activation, the theme, the work area, pictures of a surface and the skin control's state.
+#include <cstdlib>
 #include <fstream>
+#include <map>
 
 #include "app/Program.h"
 #include "platform/Keys.h"
@@ -38,6 +40,40 @@ int HeldNumber(uintptr_t held) {
 
 std::string Position(const skin::CaptionButton& b) {
   return b.Visible ? std::to_string(b.Left) + "," + std::to_string(b.Top) : "-";
+}
+
+// A property value: a decimal number, or hexadecimal after 0x (colours 0x00BBGGRR).
+int64_t PropertyValue(const Word& w) {
+  char* end = nullptr;
+  const long long v = std::strtoll(w.text.c_str(), &end, 0);
+  if (w.quoted || w.text.empty() || *end != '\0') throw ScriptError("not a number: " + w.text);
+  return v;
+}
+
+// Sets a property through its setter, as a window designer would.
+void SetProperty(skin::zrForms& c, const std::string& name, int64_t v) {
+  using Setter = void (*)(skin::zrForms&, int64_t);
+  static const std::map<std::string, Setter, std::less<>> kSetters = {
+      {"ThemeColor", [](skin::zrForms& c, int64_t v) { c.ThemeColor(static_cast<int32_t>(v)); }},
+      {"Style", [](skin::zrForms& c, int64_t v) { c.Style(static_cast<int32_t>(v)); }},
+      {"BackColorStyle",
+       [](skin::zrForms& c, int64_t v) { c.BackColorStyle(static_cast<int32_t>(v)); }},
+      {"MaxButton", [](skin::zrForms& c, int64_t v) { c.MaxButton(v != 0); }},
+      {"MinButton", [](skin::zrForms& c, int64_t v) { c.MinButton(v != 0); }},
+      {"CloseButton", [](skin::zrForms& c, int64_t v) { c.CloseButton(v != 0); }},
+      {"BorderStyle", [](skin::zrForms& c, int64_t v) { c.BorderStyle(static_cast<int32_t>(v)); }},
+      {"WindowState", [](skin::zrForms& c, int64_t v) { c.WindowState(static_cast<int32_t>(v)); }},
+      {"ChangeAllBackgrounds", [](skin::zrForms& c, int64_t v) { c.ChangeAllBackgrounds(v != 0); }},
+      {"TitleBarShadow", [](skin::zrForms& c, int64_t v) { c.TitleBarShadow(v != 0); }},
+      {"CustomBackColor",
+       [](skin::zrForms& c, int64_t v) { c.CustomBackColor(static_cast<uint32_t>(v)); }},
+      {"ColorFrom", [](skin::zrForms& c, int64_t v) { c.ColorFrom(static_cast<uint32_t>(v)); }},
+      {"ColorTo", [](skin::zrForms& c, int64_t v) { c.ColorTo(static_cast<uint32_t>(v)); }},
+      {"IconSize", [](skin::zrForms& c, int64_t v) { c.IconSize(static_cast<int16_t>(v)); }},
+  };
+  auto it = kSetters.find(name);
+  if (it == kSetters.end()) throw ScriptError("the skin control has no property " + name);
+  it->second(c, v);
 }
 
 }  // namespace
@@ -98,6 +134,13 @@ void Simulator::ActivateCommand(const Words& w) {
                                0);
 }
 
+void Simulator::RestoreCommand(const Words& w) {
+  Expect(w, 2, "restore FORM");
+  SimForm& f = FindForm(w[1].text);
+  if (f.WindowState() != platform::vbMinimized) throw ScriptError(w[1].text + " is not minimised");
+  f.SetWindowState(platform::vbNormal);
+}
+
 void Simulator::ThemeCommand(const Words& w) {
   Expect(w, 2, "theme \"NAME\"|none");
   if (!w[1].quoted && w[1].text != "none") throw ScriptError("theme \"NAME\"|none");
@@ -122,20 +165,33 @@ void Simulator::WorkAreaCommand(const Words& w) {
 }
 
 void Simulator::PaintCommand(const Words& w) {
-  Expect(w, 3, "paint FORM FILE.png");
+  if (w.size() != 3 && w.size() != 7)
+    throw ScriptError("usage: paint FORM FILE.png [LEFT TOP WIDTH HEIGHT]");
   const ImageCanvas& surface = SurfaceForm(w[1].text).DrawnSurface();
+  int left = 0, top = 0, width = surface.Width(), height = surface.Height();
+  if (w.size() == 7) {
+    left = ToInt(w[3]), top = ToInt(w[4]), width = ToInt(w[5]), height = ToInt(w[6]);
+    if (left < 0 || top < 0 || width < 1 || height < 1 || left + width > surface.Width() ||
+        top + height > surface.Height())
+      throw ScriptError("the part is not inside the surface of " + w[1].text);
+  }
+  std::vector<uint32_t> pixels;
+  pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int y = top; y < top + height; ++y)
+    for (int x = left; x < left + width; ++x) pixels.push_back(surface.Pixel(x, y));
   // A relative path is taken from the current folder, as any command-line tool takes it.
   std::ofstream out(w[2].text, std::ios::binary | std::ios::trunc);
-  const std::string png = EncodePng(surface.Width(), surface.Height(), surface.Pixels());
+  const std::string png = EncodePng(width, height, pixels);
   out.write(png.data(), static_cast<std::streamsize>(png.size()));
   if (!out.flush()) throw ScriptError("cannot write " + w[2].text);
 }
 
 void Simulator::SkinCommand(const Words& w) {
-  Expect(w, 2, "skin FORM");
+  if (w.size() != 2 && w.size() != 4) throw ScriptError("usage: skin FORM [PROPERTY VALUE]");
   SimForm& f = FindForm(w[1].text);
-  const skin::zrForms* control = f.Instance().program->Skin(w[1].text);
+  skin::zrForms* control = f.Instance().program->Skin(w[1].text);
   if (!control) throw ScriptError(w[1].text + " wears no skin control");
+  if (w.size() == 4) return SetProperty(*control, w[2].text, PropertyValue(w[3]));
   const skin::State& s = control->state();
   const ImageCanvas& surface = f.DrawnSurface();
   world_.transcript.Line(
