@@ -46,7 +46,7 @@ e2e_wait_for 5 "the lock on the smaller right monitor" covers 1300 600 0 0 ||
   e2e_fail "after resizing a monitor: $(e2e_geometry "$lock") over $(monitors)"
 e2e_keep_shot "$(e2e_screenshot monitors-3-resized)"
 # The panel, which makes itself anew for the new monitors, stays hidden.
-! e2e_panel_shown || e2e_fail "a panel shows while locked"
+! e2e_panel_shown || e2e_fail "a panel shows while locked: $(xdotool search --onlyvisible --class tint2 | tr '\n' ' ')"
 
 # The password still unlocks, and the panel comes back.
 xdotool key F1

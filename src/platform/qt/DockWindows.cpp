@@ -60,12 +60,14 @@ void DockWindows::Hide() {
     x11::Reply<xcb_generic_error_t> freeError(error);
     // Only what is shown now; a dock already hidden stays hidden after Show().
     if (!attrs || attrs->map_state == XCB_MAP_STATE_UNMAPPED) continue;
-    if (std::find(hidden_.begin(), hidden_.end(), docks[i]) != hidden_.end()) continue;
     // In the program's save-set: should the program end while locked, the X server maps the
     // dock again when the connection closes, so no panel stays hidden for good.
     xcb_change_save_set(c, XCB_SET_MODE_INSERT, docks[i]);
     xcb_unmap_window(c, docks[i]);
-    hidden_.push_back(docks[i]);
+    // Shown again since it was hidden, or a new window under an old one's id (a panel that
+    // restarts gets the ids it had): hidden again, and remembered once.
+    if (std::find(hidden_.begin(), hidden_.end(), docks[i]) == hidden_.end())
+      hidden_.push_back(docks[i]);
   }
   xcb_flush(c);
 }

@@ -46,19 +46,31 @@ void LockStacking::SetActive(bool active) {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (own::IsUserWindow(*w) && !own::IsCover(*w) && w->isVisible())
         mapped_.push_back(static_cast<xcb_window_t>(w->internalWinId()));
-    // Every window of the desktop that maps, restacks or goes away is seen, so the lock
-    // stays on top and the focus can be taken back; so are the monitors' changes and new
-    // clients of the window manager.
-    x11::Reply<xcb_get_window_attributes_reply_t> attrs(
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr));
-    rootMask_ = attrs ? attrs->your_event_mask : 0;
-    const uint32_t mask = rootMask_ | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
-                          XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    SelectRootEvents();
   } else {
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &rootMask_);
     stayAbove_.Stop();
   }
+  xcb_flush(c);
+}
+
+void LockStacking::SelectRootEvents() {
+  xcb_connection_t* c = x11::Connection();
+  if (!c || !active_) return;
+  const xcb_window_t root = x11::Root();
+  // Every window of the desktop that maps, restacks or goes away is seen, so the lock stays
+  // on top and the focus can be taken back; so are the monitors' changes and new clients of
+  // the window manager.
+  constexpr uint32_t kOurs = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                             XCB_EVENT_MASK_PROPERTY_CHANGE;
+  x11::Reply<xcb_get_window_attributes_reply_t> attrs(
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr));
+  const uint32_t current = attrs ? attrs->your_event_mask : 0;
+  if ((current & kOurs) == kOurs) return;
+  // Qt selects its own anew for every screen it makes: that is its selection now.
+  rootMask_ = current;
+  const uint32_t mask = current | kOurs;
+  xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
   xcb_flush(c);
 }
 
@@ -186,8 +198,12 @@ bool LockStacking::nativeEventFilter(const QByteArray& eventType, void* message,
   TrackFocus(*event);
   if (!active_) return false;
   stayAbove_.OnEvent(*event, Stack());
-  if (monitors::MayHaveChanged(*event))
+  if (monitors::MayHaveChanged(*event)) {
     if (QWidget* cover = own::Cover()) cover::Fit(*cover);
+    // Once Qt has made its screens for the new monitors, and with them replaced the root's
+    // event selection with its own.
+    QTimer::singleShot(0, this, [this] { SelectRootEvents(); });
+  }
   switch (event->response_type & ~0x80) {
     case XCB_MAP_NOTIFY: {
       const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);

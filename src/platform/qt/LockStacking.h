@@ -62,6 +62,8 @@ class LockStacking : public QObject, public QAbstractNativeEventFilter {
   static xcb_window_t InputFocus();
 
   void TrackFocus(const xcb_generic_event_t& event);
+  // Adds the structure events the lock follows to Qt's selection on the root window.
+  void SelectRootEvents();
   // The program's windows mapped while locked, lowest first: the lock window, then the
   // others in the order they mapped.
   std::vector<xcb_window_t> Stack() const;
