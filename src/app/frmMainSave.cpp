@@ -30,6 +30,11 @@ void frmMain::cmdOK_Click() {
   platform::Desktop& d = platform_.desktop;
   const std::string& key = program_.Secrets().cipherKey;
 
+  // Closed before any box: events that run inside it may need the shared recordset.
+  auto closeRecordset = [&st] {
+    if (st.AdoRs) st.AdoRs->Close();
+    st.AdoRs.reset();
+  };
   std::string stored;
   try {
     st.AdoRs = std::make_unique<ado::Recordset>();
@@ -38,13 +43,12 @@ void frmMain::cmdOK_Click() {
     stored = controls::DecryptText(key, st.AdoRs->Text("PassWord"));
   } catch (const ado::Error& e) {
     platform_.log.LogEvent(std::string("settings not read: ") + e.what());
-    EndDamaged();
+    // A file another program holds is not a damaged one: nothing is saved, the window stays.
+    if (!e.IsTransient()) EndDamaged();
+    closeRecordset();
+    d.MessageBox(&f, kSaveFailed, kNotice, platform::MB_ICONERROR);
+    return;
   }
-  // Closed before any box: events that run inside it may need the shared recordset.
-  auto closeRecordset = [&st] {
-    if (st.AdoRs) st.AdoRs->Close();
-    st.AdoRs.reset();
-  };
 
   if (stored != f.Text("textPwd")) {
     closeRecordset();
@@ -73,6 +77,9 @@ void frmMain::cmdOK_Click() {
   IsExitLock = f.Value("checkExitLock") == 1;
 
   try {
+    // One transaction: the file holds all nine fields old or all nine new, whatever stops
+    // the save (a busy or read-only file, the program killed half-way).
+    ado::Transaction transaction(*st.AdoConn);
     // A recordset of its own, opened again after the boxes above: their events may have
     // used the shared one.
     ado::Recordset rs;
@@ -80,6 +87,7 @@ void frmMain::cmdOK_Click() {
     if (rs.IsBOF()) EndDamaged();
     WriteConfig(rs, newPassword);
     rs.Close();
+    transaction.Commit();
   } catch (const ado::Error& e) {
     // Never a success message for settings that were not written.
     platform_.log.LogEvent(std::string("settings not written: ") + e.what());

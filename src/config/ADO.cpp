@@ -147,7 +147,8 @@ void Connection::Open() {
   // The library writes a file keyed with nothing in clear, settings and password included.
   if (parts.databasePassword.empty()) throw Error("an empty database password is refused");
   sqlite::Database db = sqlite::OpenKeyed(parts.dataSource, parts.databasePassword);
-  const int64_t ms = std::clamp<int64_t>(int64_t{CommandTimeout} * 1000, 0, INT_MAX);
+  const int64_t ms = std::clamp<int64_t>(
+      std::min(int64_t{CommandTimeout} * 1000, int64_t{LockTimeout}), 0, INT_MAX);
   sqlite3_busy_timeout(db.get(), static_cast<int>(ms));
   // Any key is accepted at open; only the first read of the file proves it. A wrong key and
   // a file that is no database both fail here, and nothing has been written.
@@ -156,13 +157,76 @@ void Connection::Open() {
     schema.Step();
     if (schema.Int(0) == 0) throw Error("the file holds no tables");
   } catch (const Error& e) {
-    throw Error(parts.dataSource + ": " + e.what());
+    throw Error(parts.dataSource + ": " + e.what(), e.GetFault());
   }
   db_.reset(db.release());
 }
 
 void Connection::Close() {
   db_.reset();
+}
+
+namespace {
+
+sqlite3* OpenHandle(const Connection& connection) {
+  if (!connection.IsOpen()) throw Error("the connection is closed");
+  return connection.Handle();
+}
+
+}  // namespace
+
+void Connection::BeginTrans() {
+  // IMMEDIATE: a deferred transaction would take the write lock at its first write, and a
+  // reader holding the file then makes it fail at once instead of waiting.
+  sqlite3* db = OpenHandle(*this);
+  // Writes would go to a file that no longer has the name: lost at the end of the program.
+  int moved = 0;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
+    throw Error("the database file was removed or replaced since it was opened", Fault::Unwritable);
+  }
+  Statement(db, "BEGIN IMMEDIATE").Run();
+}
+
+void Connection::CommitTrans() {
+  sqlite3* db = OpenHandle(*this);
+  try {
+    Statement(db, "COMMIT").Run();
+  } catch (const Error&) {
+    // A commit that failed (busy, disk full) leaves the transaction open: drop it, so the
+    // file keeps its old values and the connection stays usable.
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+void Connection::RollbackTrans() {
+  sqlite3* db = OpenHandle(*this);
+  // The library may have rolled back by itself already (after an I/O error, for one).
+  if (!sqlite3_get_autocommit(db)) Statement(db, "ROLLBACK").Run();
+}
+
+bool Connection::InTransaction() const {
+  return db_ && !sqlite3_get_autocommit(db_.get());
+}
+
+// --- Transaction --------------------------------------------------------------------
+
+Transaction::Transaction(Connection& connection) : connection_(connection) {
+  connection_.BeginTrans();
+}
+
+Transaction::~Transaction() {
+  if (done_ || !connection_.InTransaction()) return;
+  try {
+    connection_.RollbackTrans();
+  } catch (const Error&) {
+    // Nothing is left to do: closing the connection drops the transaction too.
+  }
+}
+
+void Transaction::Commit() {
+  done_ = true;
+  connection_.CommitTrans();
 }
 
 // --- Recordset ----------------------------------------------------------------------
@@ -201,10 +265,7 @@ struct Recordset::Impl {
   }
   Row& Current() { return const_cast<Row&>(std::as_const(*this).Current()); }
 
-  sqlite3* Db() const {
-    if (!connection->IsOpen()) throw Error("the connection is closed");
-    return connection->Handle();
-  }
+  sqlite3* Db() const { return OpenHandle(*connection); }
 
   // A row started by AddNew and never written is forgotten when the cursor leaves it.
   void DropPending() {

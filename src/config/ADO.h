@@ -15,9 +15,24 @@ struct sqlite3;
 
 namespace varnok::ado {
 
+// What kind of failure an Error is: the program tells a file it cannot use at the moment
+// from one whose content is broken.
+enum class Fault {
+  Damaged,     // not a database, a wrong key, a missing table or row, any other failure
+  Busy,        // another process holds the file locked beyond the lock time-out
+  Unwritable,  // the file or its folder became read-only, or the file was removed or replaced
+};
+
 class Error : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit Error(const std::string& what, Fault fault = Fault::Damaged)
+      : std::runtime_error(what), fault_(fault) {}
+  Fault GetFault() const { return fault_; }
+  // True when the file may well be whole and only cannot be used now.
+  bool IsTransient() const { return fault_ != Fault::Damaged; }
+
+ private:
+  Fault fault_;
 };
 
 // Cursor and lock types and the option value the program passes, the provider's numbers.
@@ -45,7 +60,10 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   int CursorLocation = adUseClient;
-  int CommandTimeout = 30;  // seconds; becomes the busy time-out of the file
+  int CommandTimeout = 30;  // seconds; no statement waits longer for another process's lock
+  // Milliseconds a statement waits for another process's lock on the file before it fails
+  // as busy. Short, as the user interface waits meanwhile.
+  int LockTimeout = 2000;
   std::string ConnectionString;
 
   // Opens the file named by the connection string with its password, and proves the
@@ -53,6 +71,14 @@ class Connection {
   void Open();
   void Close();
   bool IsOpen() const { return db_ != nullptr; }
+
+  // A transaction over the writes that follow: BeginTrans takes the file's write lock at
+  // once (waiting for it as a statement does), so a busy file fails before anything is
+  // written; CommitTrans makes every write of it durable together, RollbackTrans drops them.
+  void BeginTrans();
+  void CommitTrans();
+  void RollbackTrans();
+  bool InTransaction() const;
   sqlite3* Handle() const { return db_.get(); }
 
  private:
@@ -110,6 +136,21 @@ class Recordset {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+};
+
+// One transaction as a scope: begun at construction, rolled back at destruction unless
+// Commit ran. A connection closed meanwhile has dropped it already.
+class Transaction {
+ public:
+  explicit Transaction(Connection& connection);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void Commit();
+
+ private:
+  Connection& connection_;
+  bool done_ = false;
 };
 
 // A connection set up as ConnectDB sets it up, opened on the file at `path`. Throws Error,

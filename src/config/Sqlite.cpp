@@ -6,8 +6,30 @@ namespace varnok::sqlite {
 
 namespace {
 
+ado::Fault FaultOf(int code) {
+  switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return ado::Fault::Busy;
+    // A read-only file or folder, a file removed or replaced while open (READONLY_DBMOVED),
+    // a journal that cannot be created, a full disk: the content itself is not at fault.
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_FULL:
+      return ado::Fault::Unwritable;
+    default:
+      return ado::Fault::Damaged;
+  }
+}
+
 [[noreturn]] void Fail(sqlite3* db) {
-  throw ado::Error(sqlite3_errmsg(db));
+  const int code = sqlite3_extended_errcode(db);
+  std::string text = sqlite3_errmsg(db);
+  // The library names the journal it could not create as "unable to open database file".
+  if ((code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_READONLY)
+    text += " (the file or its folder is read-only)";
+  throw ado::Error(text, FaultOf(code));
 }
 
 }  // namespace
@@ -17,7 +39,8 @@ Database OpenKeyed(const std::string& path, std::string_view password) {
   const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
   Database db(raw);
   if (rc != SQLITE_OK) {
-    throw ado::Error(path + ": " + (db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc)));
+    throw ado::Error(path + ": " + (db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc)),
+                     db ? FaultOf(sqlite3_extended_errcode(db.get())) : FaultOf(rc));
   }
   // The key goes in as bytes: a password pasted into a PRAGMA would need quoting and could
   // end up in a log of statements.

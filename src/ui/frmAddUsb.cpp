@@ -67,13 +67,15 @@ void frmAddUsb::cmdShowAll_Click() {
       Form().AddItem(kList, rs.Text("UsbDeviceID"));
     }
   } catch (const ado::Error& e) {
-    EndDamaged("device list not read", e);
+    Failed("device list not read", e);
   }
 }
 
 void frmAddUsb::cmdOK_Click() {
   platform::Form& f = Form();
   try {
+    // One transaction: every line is stored, or none is.
+    ado::Transaction transaction(*program_.State().AdoConn);
     ado::Recordset rs;
     rs.Open(ado::Source::Table("UsbInfo"), *program_.State().AdoConn);
     // Every line becomes a row, whether the table holds that ID already or not.
@@ -82,8 +84,10 @@ void frmAddUsb::cmdOK_Click() {
       rs.Update("UsbDeviceID", f.List(kList, i));
     }
     rs.Close();
+    transaction.Commit();
   } catch (const ado::Error& e) {
-    EndDamaged("device not stored", e);
+    Failed("device not stored", e);
+    return;
   }
   platform_.desktop.MessageBox(&f, "添加成功！！", "成功", platform::MB_OK);
   // USB checking by password follows the stored devices, as a save derives it.
@@ -104,7 +108,8 @@ void frmAddUsb::cmdDel_Click() {
     if (!rs.IsBOF()) rs.Delete();
     rs.Close();
   } catch (const ado::Error& e) {
-    EndDamaged("device not deleted", e);
+    Failed("device not deleted", e);
+    return;
   }
   f.RemoveItem(kList, selected);
   platform_.desktop.MessageBox(&f, "删除成功！！", "成功", platform::MB_OK);
@@ -112,9 +117,12 @@ void frmAddUsb::cmdDel_Click() {
   program_.Main().ApplyCheckUsb();
 }
 
-void frmAddUsb::EndDamaged(const char* what, const std::exception& e) {
+void frmAddUsb::Failed(const char* what, const ado::Error& e) {
   platform_.log.LogEvent(std::string(what) + ": " + e.what());
-  program_.EndWithDamagedDatabase(*this);
+  // A file another program holds, or one that became read-only, is no damaged file: the
+  // window stays and the user may try again.
+  if (!e.IsTransient()) program_.EndWithDamagedDatabase(*this);
+  platform_.desktop.MessageBox(&Form(), "连接数据库未成功！", "提示", platform::MB_ICONERROR);
 }
 
 }  // namespace varnok::ui

@@ -8,6 +8,9 @@
 namespace varnok::app {
 class Program;
 }
+namespace varnok::ado {
+class Error;
+}
 
 namespace varnok::ui {
 
@@ -26,8 +29,8 @@ class frmAddUsb : public app::Window {
   void cmdShowAll_Click();
   void cmdOK_Click();
   void cmdDel_Click();
-  // A database that can no longer be read or written ends the program as a damaged one.
-  [[noreturn]] void EndDamaged(const char* what, const std::exception& e);
+  // Logs the failure; a damaged database ends the program, a busy or read-only one is said.
+  void Failed(const char* what, const ado::Error& e);
 
   app::Program& program_;
 };
