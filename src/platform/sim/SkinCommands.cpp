@@ -129,7 +129,10 @@ void Simulator::ActivateCommand(const Words& w) {
   SimForm& f = FindForm(w[1].text);
   const int active = ToInt(w[2]);
   if (active != 0 && active != 1) throw ScriptError("activate FORM 0|1");
-  if (active == 1) world_.Activate(f.Handle());
+  if (active == 1) {
+    if (!f.Visible()) throw ScriptError(w[1].text + " is not on the screen");
+    world_.Activate(f.Handle());
+  }
   f.Instance().procedures.Send(f.Handle(), platform::WM_ACTIVATE, static_cast<uintptr_t>(active),
                                0);
 }
