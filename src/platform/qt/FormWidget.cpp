@@ -132,6 +132,9 @@ void FormWidget::closeEvent(QCloseEvent* event) {
 void FormWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (surface_) surface_->Fit();  // before the logic hears of it, so it draws the new size
+  if (trace::On())
+    trace::Line("form resized %s %dx%d", qPrintable(objectName()), event->size().width(),
+                event->size().height());
   procedures_.Send(Handle(), WM_SIZE, 0 /* SIZE_RESTORED */,
                    MAKELPARAM(event->size().width(), event->size().height()));
 }

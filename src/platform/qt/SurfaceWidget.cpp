@@ -15,6 +15,7 @@
 #include "platform/qt/MouseKeys.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtTheme.h"
+#include "platform/qt/Trace.h"
 #include "platform/qt/X11.h"
 
 namespace varnok::platform {
@@ -132,9 +133,13 @@ void SurfaceWidget::StartMove() {
 }
 
 void SurfaceWidget::paintEvent(QPaintEvent* event) {
+  const long long start = trace::On() ? trace::NowNs() : 0;
   QPainter p(this);
   const QRect r = event->rect();
   p.drawImage(r, image_.Image(), r);
+  p.end();
+  if (trace::On())
+    trace::Line("surface painted %dx%d %lld", r.width(), r.height(), trace::NowNs() - start);
 }
 
 void SurfaceWidget::SendMouse(uint32_t message, const QMouseEvent& event) {

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/frmMain.h"
+#include "config/ADO.h"
 
 namespace varnok::sim {
 
@@ -112,6 +113,7 @@ void Simulator::Execute(const Words& w) {
   static const std::map<std::string, Handler, std::less<>> kCommands = {
       {"start", &Simulator::StartCommand},
       {"start-second", &Simulator::StartCommand},
+      {"db", &Simulator::DbCommand},
       {"tick", &Simulator::TickCommand},
       {"screen", &Simulator::ScreenCommand},
       {"ok", &Simulator::OkCommand},

@@ -11,6 +11,10 @@
 #include "platform/sim/SimInstance.h"
 #include "platform/sim/SimWorld.h"
 
+namespace varnok::ado {
+class Connection;
+}
+
 namespace varnok::sim {
 
 class Simulator {
@@ -72,11 +76,14 @@ class Simulator {
   void SkinCommand(const Words& w);
   // The registry (RegistryCommands.cpp).
   void RegCommand(const Words& w);
+  // The configuration file behind the program's back (DatabaseCommands.cpp).
+  void DbCommand(const Words& w);
 
   SimWorld world_;
   std::vector<std::string> lines_;
   size_t next_ = 0;  // index of the next line to run
   std::unique_ptr<SimInstance> first_, second_;
+  std::unique_ptr<ado::Connection> dbHolder_;  // another program's write lock on the file
 };
 
 // Script helpers shared by the command files.
