@@ -171,6 +171,8 @@ class Form {
   virtual const std::string& Name() const = 0;
   virtual WindowHandle Handle() const = 0;
 
+  // Shows the window; a minimised one comes back in its normal state (the program's windows
+  // are out of the task list, so nothing else could bring it back).
   virtual void Show() = 0;
   virtual void Hide() = 0;
   virtual bool Visible() const = 0;

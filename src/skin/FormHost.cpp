@@ -37,9 +37,7 @@ FormHost::FormHost(platform::Platform& platform, platform::Form& form,
       log_(platform.desktop, platform.process),
       hooks_(platform.desktop, platform.log),
       control_(*this, platform.theme, platform.process, log_) {
-  for (const platform::ControlLayout& c : layout.controls) {
-    contained_.push_back({c.Id(), c.kind, c.left, c.top, c.width, c.height});
-  }
+  for (const platform::ControlLayout& c : layout.controls) controls_.push_back({c.Id(), c.kind});
   width_ = ControlWidth();
   height_ = ControlHeight();
   const auto bag = PropertyBag::Parse(properties);
@@ -259,33 +257,27 @@ void FormHost::SetToolTip(std::string_view text) {
 // A window's design is not saved while the program runs.
 void FormHost::PropertyChanged(std::string_view) {}
 
+// The windows' controls sit on the window itself, laid out clear of the title bar: none has
+// the control as its container, so the style band moves none and the window keeps its height.
 std::vector<int32_t> FormHost::ContainedControlTops() {
-  std::vector<int32_t> tops;
-  for (const Contained& c : contained_) tops.push_back(c.top / TwipsPerPixelY());
-  return tops;
+  return {};
 }
-
-void FormHost::MoveContainedControls(int32_t offset) {
-  for (Contained& c : contained_) {
-    c.top += offset * TwipsPerPixelY();
-    form_.MoveControl(c.id, c.left, c.top, c.width, c.height);
-  }
-}
+void FormHost::MoveContainedControls(int32_t) {}
 
 std::vector<ParentControl> FormHost::ParentControls() {
   std::vector<ParentControl> controls;
-  for (const Contained& c : contained_) {
+  for (const ParentControlOf& c : controls_) {
     controls.push_back({c.id, DefaultBackColor(c.kind), c.kind == platform::ControlKind::Button});
   }
   return controls;
 }
 
 void FormHost::SetControlGraphical(size_t index) {
-  form_.SetGraphical(contained_.at(index).id);
+  form_.SetGraphical(controls_.at(index).id);
 }
 
 void FormHost::SetControlBackColor(size_t index, uint32_t color) {
-  form_.SetBackColor(contained_.at(index).id, color);
+  form_.SetBackColor(controls_.at(index).id, color);
 }
 
 // The grips.

@@ -98,11 +98,10 @@ class FormHost final : public Host {
   void UnhookWindows() override;
 
  private:
-  // One control of the form, where it is now (twips of the client area).
-  struct Contained {
+  // One control of the form, for recolouring.
+  struct ParentControlOf {
     std::string id;
     platform::ControlKind kind;
-    int left, top, width, height;
   };
   struct GripStrip {
     int left = 0, top = 0, width = 0, height = 0;  // pixels of the surface
@@ -126,7 +125,7 @@ class FormHost final : public Host {
   platform::Form& form_;
   std::string caption_;
   bool startsCentred_;
-  std::vector<Contained> contained_;
+  std::vector<ParentControlOf> controls_;
   ErrorLog log_;
   HookEngine hooks_;
   TitleBarPaint paint_;

@@ -84,6 +84,8 @@ void SimForm::MarkShown() {
 void SimForm::Show() {
   MarkShown();
   instance_.Line("window " + name_ + " show");
+  // Out of the task list, a minimised window has no other way back.
+  SetWindowState(platform::vbNormal);
 }
 
 void SimForm::Hide() {
