@@ -241,6 +241,8 @@ WindowHandle QtForm::Handle() const {
 }
 
 void QtForm::Show() {
+  // Out of the task list, a minimised window has no other way back.
+  if (widget_->isMinimized()) widget_->showNormal();
   widget_->show();
   widget_->raise();
   widget_->activateWindow();
