@@ -7,14 +7,8 @@ source "$(dirname "$0")/usb_lib.sh"
 e2e_init
 e2e_start_desktop
 
-dir=$(e2e_app_dir app)
-usb_key_db "$dir/UsbConfig.mdb" key4711
-usb_start_varnok "$dir" VARNOK_TRACE=1 VARNOK_UDEV_CONTROL="$E2E_TMP/no-udevd/control"
-pid=$E2E_PID
+usb_start_locked VARNOK_UDEV_CONTROL="$E2E_TMP/no-udevd/control"
 log() { cat "$dir/varnok.log"; }
-
-e2e_wait_for 20 "the start to finish" e2e_ready "$dir" || e2e_fail "not ready; log: $(log)"
-e2e_wait_for 10 "the lock at start" e2e_locked "$pid" || e2e_fail "not locked at start; log: $(log)"
 usb_plug 0781 5567 4C530001
 e2e_wait_for 10 "the logon dialog" usb_logon_shown "$pid" || e2e_fail "no logon dialog; log: $(log)"
 e2e_keep_shot "$(e2e_screenshot usb-kernel-logon)"

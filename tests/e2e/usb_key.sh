@@ -8,14 +8,10 @@ source "$(dirname "$0")/usb_lib.sh"
 e2e_init
 e2e_start_desktop
 
-dir=$(e2e_app_dir app)
-usb_key_db "$dir/UsbConfig.mdb" key4711
-usb_start_varnok "$dir" VARNOK_TRACE=1
-pid=$E2E_PID
+# udevd's monitor, as on a desktop where udevd runs (this script stands in for its control
+# socket); lock_usb_kernel_events.sh has the kernel's own source.
+usb_start_locked VARNOK_UDEV_CONTROL="$0"
 log() { cat "$dir/varnok.log"; }
-
-e2e_wait_for 20 "the start to finish" e2e_ready "$dir" || e2e_fail "not ready; log: $(log)"
-e2e_wait_for 10 "the lock at start" e2e_locked "$pid" || e2e_fail "not locked at start; log: $(log)"
 e2e_keep_shot "$(e2e_screenshot usb-key-1-locked)"
 
 # Another serial of the same model is another device. The registered key answers within

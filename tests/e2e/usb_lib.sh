@@ -62,3 +62,17 @@ usb_logon_shown() { e2e_has_window "登陆验证" "$1"; }
 # usb_type_password PID PASSWORD: into the program's logon dialog once it has the focus, then
 # Enter (lib.sh's e2e_type_password).
 usb_type_password() { e2e_type_password "$@"; }
+
+# usb_start_locked [ENV=VALUE...]: a folder "app" with a usb_key_db database (password
+# key4711) and the program started in the testbed (dir, pid), waited for until the start is
+# over and the screen is locked.
+usb_start_locked() {
+  dir=$(e2e_app_dir app)
+  usb_key_db "$dir/UsbConfig.mdb" key4711
+  usb_start_varnok "$dir" VARNOK_TRACE=1 "$@"
+  pid=$E2E_PID
+  e2e_wait_for 20 "the start to finish" e2e_ready "$dir" ||
+    e2e_fail "not ready; log: $(cat "$dir/varnok.log")"
+  e2e_wait_for 10 "the lock at start" e2e_locked "$pid" ||
+    e2e_fail "not locked at start; log: $(cat "$dir/varnok.log")"
+}
