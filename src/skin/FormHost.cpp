@@ -109,7 +109,9 @@ void FormHost::Resized() {
   if (width == width_ && height == height_) return;
   width_ = width;
   height_ = height;
-  control_.UserControl_Resize();
+  // Drawing is kept across resizes: the frame and shadow drawn for the old size would stay
+  // inside the new one. The whole control is drawn anew, its Resize included.
+  control_.Refresh(true);
 }
 
 bool FormHost::MenuClick(std::string_view item) {

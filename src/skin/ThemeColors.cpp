@@ -67,6 +67,9 @@ void GetGradientColor(State& state, platform::Theme& theme, platform::WindowHand
       return;
     }
   }
+  // A theme of any other name (every Linux desktop's) takes the first scheme's colours
+  // rather than keeping colours never set: a black title bar.
+  SetDefaultThemeColor(state, 0);
 }
 
 void SetThemeColor(State& state, platform::Theme& theme, platform::WindowHandle window) {

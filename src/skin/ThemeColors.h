@@ -45,8 +45,8 @@ void ThemeSchemeName(State& state, platform::Theme& theme, platform::WindowHandl
 // True when a visual theme draws the program's windows.
 bool AppIsThemed(platform::Theme& theme);
 
-// Scheme colours from the desktop theme: the three known scheme names give schemes 0 to 2,
-// another name keeps the colours as they were, an unthemed desktop gives scheme 0.
+// Scheme colours from the desktop theme: the three known scheme names give schemes 0 to 2;
+// another name, no name or an unthemed desktop give scheme 0.
 void GetGradientColor(State& state, platform::Theme& theme, platform::WindowHandle window);
 
 // Recomputes the scheme colours and the painted title colours. In run mode an inactive

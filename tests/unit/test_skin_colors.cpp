@@ -76,8 +76,10 @@ TEST(SkinThemeColors, DesktopSchemeFollowsTheTheme) {
       {true, "NormalColor", "NormalColor", kBlueDark, kBlueLight},
       {true, "Metallic", "Metallic", RGB(95, 95, 111), RGB(244, 244, 251)},
       {true, std::string("HomeStead\0junk", 14), "HomeStead", RGB(63, 93, 56), RGB(247, 249, 225)},
-      {true, "metallic", "metallic", 0, 0},  // another name keeps the colours: none yet
-      {true, "Royale", "Royale", 0, 0},
+      // Another name (every Linux theme has one, or none) takes scheme 0, never the unset black.
+      {true, "metallic", "metallic", kBlueDark, kBlueLight},
+      {true, "Royale", "Royale", kBlueDark, kBlueLight},
+      {true, std::nullopt, "Classic", kBlueDark, kBlueLight},
   };
   for (const auto& c : cases) {
     FakeTheme theme;
