@@ -1,5 +1,6 @@
 // varnok-db: creates, shows and prepares configuration databases. Every change goes
-// through the same recordset layer as the program, with values bound, never pasted.
+// through the same recordset layer as the program, with values bound, never pasted. Without
+// a FILE it works on the database the program beside it uses.
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -14,16 +15,35 @@
 #include "config/Controls.h"
 #include "config/Schema.h"
 #include "config/Secrets.h"
+#include "platform/linux/LinuxProcess.h"
+#include "platform/linux/RegistryFiles.h"
+#include "platform/linux/UserFolders.h"
 
 namespace {
 
 using namespace varnok;
 
 constexpr std::string_view kUsage =
-    "usage: varnok-db init FILE [--password TEXT] [--force] | show FILE | add-usb FILE ID"
-    " | set FILE COLUMN VALUE | clear FILE TABLE";
+    "usage: varnok-db init [FILE] [--password TEXT] [--force] | show [FILE] | add-usb [FILE] ID"
+    " | set [FILE] COLUMN VALUE | clear [FILE] TABLE\n"
+    "without FILE: the program's own database (beside it, else in $XDG_CONFIG_HOME/varnok/)";
 
 struct UsageError {};
+
+// The database the program beside this tool uses; a user's first use is given the delivered
+// one, as the program's first start is.
+std::string DefaultFile() {
+  platform::LinuxProcess process;
+  return platform::InFolder(process.SettingsDirectory(), platform::kDatabaseFile);
+}
+
+// Where init puts the program's database: its folder is made, the file left to init.
+std::string NewDefaultFile() {
+  platform::LinuxProcess process;
+  const platform::ProgramFolders folders = platform::FoldersOf(process.ExeDirectory());
+  if (folders.Installed()) platform::MakeFolders(folders.settings);
+  return platform::InFolder(folders.settings, platform::kDatabaseFile);
+}
 
 // A Config column named as in the file, found ignoring letter case.
 std::string_view ConfigColumn(std::string_view name) {
@@ -53,8 +73,7 @@ int Init(const std::vector<std::string_view>& args, const config::Secrets& secre
       file = args[i];
     }
   }
-  if (!file) throw UsageError{};
-  const std::string path(*file);
+  const std::string path = file ? std::string(*file) : NewDefaultFile();
   if (!force && std::filesystem::exists(path)) {
     throw ado::Error(path + ": the file exists already (--force replaces it)");
   }
@@ -130,13 +149,18 @@ int Run(const std::vector<std::string_view>& args) {
   };
   constexpr Command kCommands[] = {{"show", 0}, {"add-usb", 1}, {"set", 2}, {"clear", 1}};
   const auto* found = std::ranges::find(kCommands, command, &Command::name);
-  if (found == std::end(kCommands) || args.size() != 2 + found->arguments) throw UsageError{};
+  if (found == std::end(kCommands)) throw UsageError{};
+  // The FILE is there when the arguments are one more than the command takes.
+  const bool named = args.size() == 2 + found->arguments;
+  if (!named && args.size() != 1 + found->arguments) throw UsageError{};
+  const std::string file = named ? std::string(args[1]) : DefaultFile();
+  const std::vector<std::string_view> rest(args.begin() + (named ? 2 : 1), args.end());
 
-  const auto db = ado::OpenDatabase(args[1], secrets.databasePassword);
+  const auto db = ado::OpenDatabase(file, secrets.databasePassword);
   if (command == "show") return Show(*db);
-  if (command == "add-usb") return AddUsb(*db, args[2]);
-  if (command == "set") return Set(*db, args[2], args[3]);
-  return Clear(*db, args[2]);
+  if (command == "add-usb") return AddUsb(*db, rest[0]);
+  if (command == "set") return Set(*db, rest[0], rest[1]);
+  return Clear(*db, rest[0]);
 }
 
 }  // namespace

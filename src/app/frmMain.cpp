@@ -43,7 +43,7 @@ platform::FormLayout frmMain::Layout() const {
 }
 
 std::string frmMain::DatabasePath() const {
-  std::string dir = platform_.process.ExeDirectory();
+  std::string dir = platform_.process.SettingsDirectory();
   // The root folder already ends in a separator.
   if (dir.empty() || dir.back() != '/') dir += '/';
   return dir + "UsbConfig.mdb";

@@ -13,6 +13,13 @@ class Process {
   virtual std::string ExeDirectory() const = 0;
   // The executable's file name without extension.
   virtual std::string ExeName() const = 0;
+  // The folder of the settings database, without a trailing separator except for the root.
+  // A portable copy keeps it beside the executable; an installed program keeps one per user
+  // and gives a user's first start a copy of the database it delivers.
+  virtual std::string SettingsDirectory() { return ExeDirectory(); }
+  // The folder of the error log: beside the executable for a portable copy, else the
+  // user's own, made when missing.
+  virtual std::string LogDirectory() { return ExeDirectory(); }
   // True when another process of the same executable already runs.
   virtual bool PrevInstance() = 0;
   // Hidden, system and read-only files count; a folder does not.

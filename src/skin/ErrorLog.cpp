@@ -69,7 +69,7 @@ void ErrorLog::LogError(bool show, std::string_view number, std::string_view des
     desktop_.MessageBox(nullptr, ErrorBoxText(error), std::string(kAppTitle) + " - ERROR",
                         platform::MB_ICONERROR);
   }
-  std::string path = process_.ExeDirectory();
+  std::string path = process_.LogDirectory();
   if (!path.ends_with('/')) path += '/';
   path += kErrorLogFile;
   process_.AppendToFile(path, ErrorRecord(now_(), error, process_.Environment("username"),

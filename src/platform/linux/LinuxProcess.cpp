@@ -15,6 +15,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/linux/RegistryFiles.h"
+#include "platform/linux/UserFolders.h"
+
 namespace varnok::platform {
 
 namespace fs = std::filesystem;
@@ -58,6 +61,20 @@ std::string LinuxProcess::ExeDirectory() const {
 
 std::string LinuxProcess::ExeName() const {
   return fs::path(exePath_).stem().string();
+}
+
+std::string LinuxProcess::SettingsDirectory() {
+  const ProgramFolders folders = FoldersOf(ExeDirectory());
+  // Without a copy the start reports the missing database, as a portable copy's does.
+  ProvideDatabase(folders);
+  return folders.settings;
+}
+
+std::string LinuxProcess::LogDirectory() {
+  const ProgramFolders folders = FoldersOf(ExeDirectory());
+  // A log that cannot be written is no reason to stop: appending then fails quietly.
+  if (folders.Installed()) MakeFolders(folders.log);
+  return folders.log;
 }
 
 std::string LinuxProcess::LockPath() const {

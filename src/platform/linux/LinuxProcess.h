@@ -1,5 +1,5 @@
-// The running program on Linux: its executable from /proc/self/exe, the single-instance
-// lock and the immediate end.
+// The running program on Linux: its executable from /proc/self/exe, the folders of its
+// files (UserFolders.h), the single-instance lock and the immediate end.
 #pragma once
 
 #include <string>
@@ -31,6 +31,10 @@ class LinuxProcess : public Process {
 
   std::string ExeDirectory() const override;
   std::string ExeName() const override;
+  // Beside the executable, or the user's XDG folders for an installed program; a user's
+  // first start is given the delivered database and the log's folder is made when needed.
+  std::string SettingsDirectory() override;
+  std::string LogDirectory() override;
   // Takes the instance lock on the first call and keeps it for the process's life.
   bool PrevInstance() override;
   bool FileExists(std::string_view path) const override;
