@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "skin/ThemeColors.h"
+#include "skin/Trap.h"
 
 namespace varnok::skin {
 
@@ -16,11 +17,11 @@ int Truncate(double value) {
 }  // namespace
 
 void APILineEx(platform::Canvas& dc, int x1, int y1, int x2, int y2, uint32_t color) {
-  dc.Line(x1, y1, x2, y2, color);
+  Named(procedures::APILineEx, [&] { dc.Line(x1, y1, x2, y2, color); });
 }
 
 void ApiRectangle(platform::Canvas& dc, int x, int y, int width, int height, uint32_t color) {
-  dc.Rectangle(x, y, width, height, color);
+  Named(procedures::ApiRectangle, [&] { dc.Rectangle(x, y, width, height, color); });
 }
 
 void GradientLines(platform::Canvas& dc, uint32_t colorStart, uint32_t colorEnd, int x, int y,
@@ -45,37 +46,41 @@ void GradientLines(platform::Canvas& dc, uint32_t colorStart, uint32_t colorEnd,
 void DrawGradientInRectangle(platform::Canvas& dc, uint32_t colorA, uint32_t colorB, int x, int y,
                              int width, int height, int mode, bool border, uint32_t borderColor,
                              double ratio) {
-  switch (mode) {
-    case kGradientTopDown:
-      GradientLines(dc, colorB, colorA, x, y, x + width, height, true);
-      break;
-    case kGradientLeftRight:
-      GradientLines(dc, colorB, colorA, x, y, width, y + height, false);
-      break;
-    case kCylinderVertical:
-      DrawGradCilinder(dc, colorA, colorB, x, y, width, height, true, ratio);
-      break;
-    case kCylinderHorizontal:
-      DrawGradCilinder(dc, colorA, colorB, x, y, width, height, false, ratio);
-      break;
-    default:
-      break;
-  }
-  if (border) ApiRectangle(dc, x, y, width, height, borderColor);
+  Named(procedures::DrawGradientInRectangle, [&] {
+    switch (mode) {
+      case kGradientTopDown:
+        GradientLines(dc, colorB, colorA, x, y, x + width, height, true);
+        break;
+      case kGradientLeftRight:
+        GradientLines(dc, colorB, colorA, x, y, width, y + height, false);
+        break;
+      case kCylinderVertical:
+        DrawGradCilinder(dc, colorA, colorB, x, y, width, height, true, ratio);
+        break;
+      case kCylinderHorizontal:
+        DrawGradCilinder(dc, colorA, colorB, x, y, width, height, false, ratio);
+        break;
+      default:
+        break;
+    }
+    if (border) ApiRectangle(dc, x, y, width, height, borderColor);
+  });
 }
 
 void DrawGradCilinder(platform::Canvas& dc, uint32_t colorA, uint32_t colorB, int x, int y,
                       int width, int height, bool vertical, double ratio) {
-  if (ratio < 1) ratio = 1.01;
-  if (vertical) {
-    GradientLines(dc, colorA, colorB, x, y, x + width, Truncate(height / ratio), true);
-    GradientLines(dc, colorB, colorA, x, Truncate(y + height / ratio - 1), x + width,
-                  Truncate((ratio - 1) * height / ratio + 1), true);
-  } else {
-    GradientLines(dc, colorA, colorB, x, y, Truncate(width / ratio), y + height, false);
-    GradientLines(dc, colorB, colorA, Truncate(x + width / ratio - 1), y,
-                  Truncate((ratio - 1) * width / ratio + 1), y + height, false);
-  }
+  Named(procedures::DrawGradCilinder, [&] {
+    if (ratio < 1) ratio = 1.01;
+    if (vertical) {
+      GradientLines(dc, colorA, colorB, x, y, x + width, Truncate(height / ratio), true);
+      GradientLines(dc, colorB, colorA, x, Truncate(y + height / ratio - 1), x + width,
+                    Truncate((ratio - 1) * height / ratio + 1), true);
+    } else {
+      GradientLines(dc, colorA, colorB, x, y, Truncate(width / ratio), y + height, false);
+      GradientLines(dc, colorB, colorA, Truncate(x + width / ratio - 1), y,
+                    Truncate((ratio - 1) * width / ratio + 1), y + height, false);
+    }
+  });
 }
 
 }  // namespace varnok::skin

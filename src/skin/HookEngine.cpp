@@ -5,6 +5,8 @@
 #include <new>
 #include <string>
 
+#include "skin/Trap.h"
+
 namespace varnok::skin {
 
 namespace {
@@ -174,13 +176,17 @@ void HookEngine::sc_Terminate() {
 }
 
 void HookEngine::sc_AddMsg(WindowHandle window, int32_t message, MsgWhen when) {
-  if (Record* r = zMap_hWnd(window))
-    ForTables(*r, when, [&](MessageTable& table) { zAddMsg(message, table); });
+  Named(procedures::sc_AddMsg, [&] {
+    if (Record* r = zMap_hWnd(window))
+      ForTables(*r, when, [&](MessageTable& table) { zAddMsg(message, table); });
+  });
 }
 
 void HookEngine::sc_DelMsg(WindowHandle window, int32_t message, MsgWhen when) {
-  if (Record* r = zMap_hWnd(window))
-    ForTables(*r, when, [&](MessageTable& table) { zDelMsg(message, table); });
+  Named(procedures::sc_DelMsg, [&] {
+    if (Record* r = zMap_hWnd(window))
+      ForTables(*r, when, [&](MessageTable& table) { zDelMsg(message, table); });
+  });
 }
 
 intptr_t HookEngine::sc_CallOrigWndProc(WindowHandle window, uint32_t message, uintptr_t wParam,

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "skin/ProcedureNames.h"
+#include "skin/Trap.h"
 
 namespace varnok::skin {
 namespace {
@@ -47,17 +48,19 @@ Fault NoSuchItem(int16_t index, std::string procedure) {
 }  // namespace
 
 std::string GetInfo(const platform::Process& process, uint32_t type) {
-  if (type != LOCALE_SENGLANGUAGE) return {};
-  std::string locale;
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    locale = process.Environment(name);
-    if (!locale.empty()) break;
-  }
-  const std::string_view code = LanguageCode(locale);
-  for (const auto& [iso, english] : kLanguages) {
-    if (iso == code) return std::string(english);
-  }
-  return {};
+  return Named(procedures::GetInfo, [&]() -> std::string {
+    if (type != LOCALE_SENGLANGUAGE) return {};
+    std::string locale;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+      locale = process.Environment(name);
+      if (!locale.empty()) break;
+    }
+    const std::string_view code = LanguageCode(locale);
+    for (const auto& [iso, english] : kLanguages) {
+      if (iso == code) return std::string(english);
+    }
+    return {};
+  });
 }
 
 void MenuCaptionsSetup(State& state, const platform::Process& process) {
@@ -182,15 +185,17 @@ MenuValueResult SystemMenu::GetMenuItemValue(int16_t iMenuID, int32_t PropertyID
 }
 
 void SystemMenu::SetzrFormsMenuCaption(State& state, int32_t BtnID, std::string_view strCaption) {
-  if (strCaption.empty()) return;
-  if (BtnID != kRestore && BtnID != kMinimise && BtnID != kMaximise && BtnID != kClose &&
-      BtnID != kLastFixed)
-    return;
-  state.m_astrMenuCaptions[BtnID] = strCaption;
-  if (BtnID == kLastFixed) return;  // no built-in item 6 to caption
-  items_[static_cast<int16_t>(BtnID)].Caption = strCaption;
-  if (BtnID == kClose) state.m_udtButtons[kCloseButton].Tip = strCaption;
-  if (BtnID == kMinimise) state.m_udtButtons[kMinimiseButton].Tip = strCaption;
+  Named(procedures::SetzrFormsMenuCaption, [&] {
+    if (strCaption.empty()) return;
+    if (BtnID != kRestore && BtnID != kMinimise && BtnID != kMaximise && BtnID != kClose &&
+        BtnID != kLastFixed)
+      return;
+    state.m_astrMenuCaptions[BtnID] = strCaption;
+    if (BtnID == kLastFixed) return;  // no built-in item 6 to caption
+    items_[static_cast<int16_t>(BtnID)].Caption = strCaption;
+    if (BtnID == kClose) state.m_udtButtons[kCloseButton].Tip = strCaption;
+    if (BtnID == kMinimise) state.m_udtButtons[kMinimiseButton].Tip = strCaption;
+  });
 }
 
 }  // namespace varnok::skin

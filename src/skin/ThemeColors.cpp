@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "skin/Trap.h"
+
 namespace varnok::skin {
 
 namespace {
@@ -31,13 +33,15 @@ int32_t RoundHalfEven(double value) {
 }
 
 void SetDefaultThemeColor(State& state, int32_t scheme) {
-  if (scheme >= 0 && scheme < static_cast<int32_t>(kSchemes.size())) {
-    state.m_lngThemeDark = kSchemes[scheme].dark;
-    state.m_lngThemeLight = kSchemes[scheme].light;
-  } else if (scheme == kCustomScheme) {
-    state.m_lngThemeDark = state.ColorFrom;
-    state.m_lngThemeLight = state.ColorTo;
-  }
+  Named(procedures::SetDefaultThemeColor, [&] {
+    if (scheme >= 0 && scheme < static_cast<int32_t>(kSchemes.size())) {
+      state.m_lngThemeDark = kSchemes[scheme].dark;
+      state.m_lngThemeLight = kSchemes[scheme].light;
+    } else if (scheme == kCustomScheme) {
+      state.m_lngThemeDark = state.ColorFrom;
+      state.m_lngThemeLight = state.ColorTo;
+    }
+  });
 }
 
 void ThemeSchemeName(State& state, platform::Theme& theme, platform::WindowHandle window) {
@@ -55,36 +59,40 @@ bool AppIsThemed(platform::Theme& theme) {
 }
 
 void GetGradientColor(State& state, platform::Theme& theme, platform::WindowHandle window) {
-  ThemeSchemeName(state, theme, window);
-  if (!AppIsThemed(theme)) {
-    SetDefaultThemeColor(state, 0);
-    return;
-  }
-  constexpr std::array<const char*, 3> kSchemeNames = {"NormalColor", "Metallic", "HomeStead"};
-  for (size_t i = 0; i < kSchemeNames.size(); ++i) {
-    if (state.m_strColorScheme == kSchemeNames[i]) {
-      SetDefaultThemeColor(state, static_cast<int32_t>(i));
+  Named(procedures::GetGradientColor, [&] {
+    ThemeSchemeName(state, theme, window);
+    if (!AppIsThemed(theme)) {
+      SetDefaultThemeColor(state, 0);
       return;
     }
-  }
-  // A theme of any other name (every Linux desktop's) takes the first scheme's colours
-  // rather than keeping colours never set: a black title bar.
-  SetDefaultThemeColor(state, 0);
+    constexpr std::array<const char*, 3> kSchemeNames = {"NormalColor", "Metallic", "HomeStead"};
+    for (size_t i = 0; i < kSchemeNames.size(); ++i) {
+      if (state.m_strColorScheme == kSchemeNames[i]) {
+        SetDefaultThemeColor(state, static_cast<int32_t>(i));
+        return;
+      }
+    }
+    // A theme of any other name (every Linux desktop's) takes the first scheme's colours
+    // rather than keeping colours never set: a black title bar.
+    SetDefaultThemeColor(state, 0);
+  });
 }
 
 void SetThemeColor(State& state, platform::Theme& theme, platform::WindowHandle window) {
-  if (state.ThemeColor != kDesktopScheme) {
-    SetDefaultThemeColor(state, state.ThemeColor);
-  } else {
-    GetGradientColor(state, theme, window);
-  }
-  if (state.designMode || state.m_blnActive) {
-    state.m_lngTitleDark = state.m_lngThemeDark;
-    state.m_lngTitleLight = state.m_lngThemeLight;
-  } else {
-    state.m_lngTitleDark = BlendColor(state.m_lngThemeDark, kWhite, kInactiveAlpha);
-    state.m_lngTitleLight = BlendColor(state.m_lngThemeLight, kWhite, kInactiveAlpha);
-  }
+  Named(procedures::SetThemeColor, [&] {
+    if (state.ThemeColor != kDesktopScheme) {
+      SetDefaultThemeColor(state, state.ThemeColor);
+    } else {
+      GetGradientColor(state, theme, window);
+    }
+    if (state.designMode || state.m_blnActive) {
+      state.m_lngTitleDark = state.m_lngThemeDark;
+      state.m_lngTitleLight = state.m_lngThemeLight;
+    } else {
+      state.m_lngTitleDark = BlendColor(state.m_lngThemeDark, kWhite, kInactiveAlpha);
+      state.m_lngTitleLight = BlendColor(state.m_lngThemeLight, kWhite, kInactiveAlpha);
+    }
+  });
 }
 
 uint32_t BlendColor(uint32_t color, uint32_t background, uint8_t alpha) {

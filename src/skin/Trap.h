@@ -41,6 +41,35 @@ inline std::string ErrorNumber(const std::exception& error) {
   return {};
 }
 
+// A failure inside a procedure that has no error log at hand (a drawing primitive, a colour
+// lookup, the hook engine's table calls): it carries that procedure's name to the nearest
+// Trap, which reports it under that name, as the procedure would have itself.
+class ProcedureError : public std::runtime_error {
+ public:
+  ProcedureError(const char* procedure, std::string number, const std::string& description)
+      : std::runtime_error(description), procedure_(procedure), number_(std::move(number)) {}
+  const char* Procedure() const { return procedure_; }
+  const std::string& Number() const { return number_; }
+
+ private:
+  const char* procedure_;
+  std::string number_;
+};
+
+// Runs a procedure's body; a failure leaves it named after the innermost procedure.
+template <class F>
+decltype(auto) Named(const char* procedure, F&& body) {
+  try {
+    return std::forward<F>(body)();
+  } catch (const ProcedureError&) {
+    throw;
+  } catch (const std::exception& error) {
+    throw ProcedureError(procedure, ErrorNumber(error), error.what());
+  } catch (...) {
+    throw ProcedureError(procedure, "", "Unknown error");
+  }
+}
+
 // Reports a failure that a procedure handed back as a value instead of throwing it.
 inline void Report(ErrorLog& log, const Fault& fault) {
   log.LogError(true, std::to_string(fault.number), fault.description, kModuleName, fault.procedure);
@@ -50,6 +79,11 @@ template <class F>
 void Trap(ErrorLog& log, const char* procedure, F&& body) noexcept {
   try {
     std::forward<F>(body)();
+  } catch (const ProcedureError& error) {
+    try {
+      log.LogError(true, error.Number(), error.what(), kModuleName, error.Procedure());
+    } catch (...) {
+    }
   } catch (const std::exception& error) {
     // A report that fails in turn is dropped: the control must not fail its window.
     try {

@@ -9,8 +9,11 @@
 
 #include "platform/linux/LinuxProcess.h"
 #include "skin/ErrorLog.h"
+#include "skin/Gradients.h"
+#include "skin/ThemeColors.h"
 #include "skin/Trap.h"
 #include "support/NullDesktop.h"
+#include "support/RecordingCanvas.h"
 
 using namespace varnok::skin;
 namespace fs = std::filesystem;
@@ -162,6 +165,40 @@ TEST_F(SkinErrorLog, TrapReportsUnderTheProcedureAndSkipsTheRest) {
             "\"Varnok v1.0.2\",\"alice\",\"DESK-7\"\r\n"
             "#2024-02-03 04:05:06#,\"6\",\"Overflow\",\"zrForms\",\"FormMenuAdd\","
             "\"Varnok v1.0.2\",\"alice\",\"DESK-7\"\r\n");
+}
+
+// A canvas whose drawing runs out of memory, and a theme that cannot name its scheme.
+class FailingCanvas : public varnok::fakes::RecordingCanvas {
+ public:
+  void Line(int, int, int, int, uint32_t) override { throw std::bad_alloc(); }
+};
+class FailingTheme : public varnok::platform::Theme {
+ public:
+  bool IsAppThemed() override { return true; }
+  std::optional<std::string> ColorSchemeName(varnok::platform::WindowHandle) override {
+    throw RuntimeError(5, "Invalid procedure call");
+  }
+  std::optional<uint32_t> TranslateColor(uint32_t color) override { return color; }
+};
+
+// A failure inside a procedure that has no log at hand is reported under the innermost
+// listed procedure's name by the Trap that catches it.
+TEST_F(SkinErrorLog, FailuresBelowTheTrapKeepTheInnermostProcedureName) {
+  FailingCanvas dc;
+  FailingTheme theme;
+  State state;
+  Trap(log, procedures::DrawTitleBar, [&] { APILineEx(dc, 0, 0, 5, 0, 0); });
+  Trap(log, procedures::DrawTitleBar, [&] {
+    DrawGradientInRectangle(dc, 0, 0xFFFFFF, 0, 0, 10, 10, kGradientTopDown, false, 0, 1);
+  });
+  Trap(log, procedures::Refresh, [&] { SetThemeColor(state, theme, 7); });
+  ASSERT_EQ(desktop.boxes.size(), 3u);
+  EXPECT_NE(desktop.boxes[0].text.find("Function: APILineEx"), std::string::npos);
+  // The gradient's first line fails: the line's procedure, not the gradient's, names it.
+  EXPECT_NE(desktop.boxes[1].text.find("Function: APILineEx"), std::string::npos);
+  EXPECT_EQ(desktop.boxes[2].text,
+            "Error occured: 5\r\nDescription: Invalid procedure call\r\nModule: zrForms\r\n"
+            "Function: GetGradientColor");
 }
 
 TEST(SkinTrap, ErrorNumbers) {
