@@ -20,33 +20,33 @@ storm_start() {
   e2e_wait_for 20 "the start to finish" e2e_ready "$STORM_DIR" || e2e_fail "not ready; log: $(cat "$USB_LOG")"
   e2e_wait_for 10 "the lock at start" e2e_locked "$E2E_PID" || e2e_fail "not locked at start; log: $(cat "$USB_LOG")"
   # One round first, so what a device's first events allocate once is in the idle figure.
-  storm_send 10
+  storm_send 1
   sleep 1
   STORM_IDLE_KB=$(storm_kb "$E2E_PID" VmRSS)
 }
 
-# storm_send EVENTS: a device that is not registered is plugged in, changed 8 times and pulled
-# out, over and over, until EVENTS uevents have gone out (rounded up to whole rounds of 10);
-# STORM_SENT holds the number sent. Commands go in batches of 300, not one round trip per
-# event; every reply is read and checked.
+# storm_send EVENTS: a device that is not registered is plugged in, changed STORM_CHANGES
+# times (default 18) and pulled out, over and over, until EVENTS uevents have gone out
+# (rounded up to whole rounds); STORM_SENT holds the number sent. Commands go in batches of
+# about 300, not one round trip per event; every reply is read and checked.
 storm_send() {
-  local events=$1 sent=0 n i reply
+  local events=$1 sent=0 n i reply per=$((${STORM_CHANGES:-18} + 2))
   while ((sent < events)); do
-    n=$(((events - sent + 9) / 10))
-    ((n > 30)) && n=30
+    n=$(((events - sent + per - 1) / per))
+    ((n > 300 / per)) && n=$((300 / per))
     for ((i = 0; i < n; i++)); do
       printf 'plug abcd 0001 STORM1\n'
-      printf 'change\n%.0s' 1 2 3 4 5 6 7 8
+      printf 'change\n%.0s' $(seq "${STORM_CHANGES:-18}")
       printf 'unplug\n'
     done >&"${USB_TESTBED[1]}"
-    for ((i = 0; i < n * 10; i++)); do
+    for ((i = 0; i < n * per; i++)); do
       read -r -t 20 -u "${USB_TESTBED[0]}" reply || e2e_fail "the testbed stopped answering in the storm; log: $(cat "$USB_LOG")"
       case $reply in
       add* | change* | remove*) ;;
       *) e2e_fail "USB testbed in the storm: $reply; program log: $(cat "$USB_LOG")" ;;
       esac
     done
-    sent=$((sent + n * 10))
+    sent=$((sent + n * per))
   done
   STORM_SENT=$sent
 }
