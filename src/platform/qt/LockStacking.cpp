@@ -47,7 +47,9 @@ void LockStacking::SetActive(bool active) {
       if (own::IsUserWindow(*w) && !own::IsCover(*w) && w->isVisible())
         mapped_.push_back(static_cast<xcb_window_t>(w->internalWinId()));
     SelectRootEvents();
+    foreground_.SetWatching(true);
   } else {
+    foreground_.SetWatching(false);
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &rootMask_);
     stayAbove_.Stop();
   }
@@ -197,12 +199,17 @@ bool LockStacking::nativeEventFilter(const QByteArray& eventType, void* message,
   auto* event = static_cast<xcb_generic_event_t*>(message);
   TrackFocus(*event);
   if (!active_) return false;
+  foreground_.OnEvent(*event);
   stayAbove_.OnEvent(*event, Stack());
   if (monitors::MayHaveChanged(*event)) {
     if (QWidget* cover = own::Cover()) cover::Fit(*cover);
     // Once Qt has made its screens for the new monitors, and with them replaced the root's
-    // event selection with its own.
-    QTimer::singleShot(0, this, [this] { SelectRootEvents(); });
+    // event selection with its own. A change of the active window in between may go unseen.
+    foreground_.ForgetActive();
+    QTimer::singleShot(0, this, [this] {
+      SelectRootEvents();
+      foreground_.ForgetActive();
+    });
   }
   switch (event->response_type & ~0x80) {
     case XCB_MAP_NOTIFY: {

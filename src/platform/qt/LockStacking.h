@@ -21,6 +21,7 @@
 #include <chrono>
 #include <vector>
 
+#include "platform/qt/ForegroundCache.h"
 #include "platform/qt/StayAbove.h"
 
 class QWidget;
@@ -41,6 +42,9 @@ class LockStacking : public QObject, public QAbstractNativeEventFilter {
   // The program's top-level window that holds the X input focus, as its focus events tell;
   // XCB_NONE when another client's window, or none, has it.
   xcb_window_t OwnFocus() const { return ownFocus_; }
+
+  // The active window and titles the guard asks for, kept up to date by events while locked.
+  ForegroundCache& Foreground() { return foreground_; }
 
   // The program's window that should have the focus: the newest one mapped while locked.
   xcb_window_t Top() const;
@@ -74,6 +78,7 @@ class LockStacking : public QObject, public QAbstractNativeEventFilter {
   std::chrono::steady_clock::time_point reclaimUntil_;
   uint32_t rootMask_ = 0;  // Qt's own selection on the root, given back when unlocked
   StayAbove stayAbove_;
+  ForegroundCache foreground_;
 };
 
 }  // namespace varnok::platform

@@ -22,6 +22,7 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/Trace.h"
 #include "platform/qt/Twips.h"
+#include "platform/qt/WindowTitle.h"
 #include "platform/qt/X11.h"
 
 namespace varnok::platform {
@@ -74,12 +75,6 @@ class QtTimer : public Timer {
  private:
   std::unique_ptr<QTimer, DeleteLater> timer_;
 };
-
-std::string TitleOf(xcb_window_t window) {
-  for (const char* property : {"_NET_WM_NAME", "_NET_WM_VISIBLE_NAME"})
-    if (auto title = x11::TextProperty(window, x11::Atom(property))) return *title;
-  return x11::TextProperty(window, XCB_ATOM_WM_NAME).value_or("");
-}
 
 }  // namespace
 
@@ -192,7 +187,7 @@ WindowHandle QtDesktop::FindWindow(std::string_view className, const char* title
       return static_cast<WindowHandle>(w->internalWinId());
   if (!onX11_) return 0;
   for (uint32_t w : x11::Property32(x11::Root(), x11::Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW))
-    if (TitleOf(w) == title) return w;
+    if (x11::WindowTitle(w) == title) return w;
   return 0;
 }
 
@@ -214,13 +209,12 @@ WindowHandle QtDesktop::GetForegroundWindow() {
   // window manager may not have caught up yet.
   if (stacking_.Reclaiming() && stacking_.Top() != XCB_NONE) return stacking_.Top();
   // The program's own windows first, message boxes included: they bypass the window
-  // manager while locked, so it does not name them active. Known from focus events, so the
-  // guard's tick makes no round trip to the server while the lock has the focus.
+  // manager while locked, so it does not name them active. Known from focus events, and the
+  // active window from its property's changes, so a tick while nothing changes makes no
+  // round trip to the server.
   if (stacking_.OwnFocus() != XCB_NONE && own::Window(stacking_.OwnFocus()))
     return stacking_.OwnFocus();
-  const auto active =
-      x11::Property32(x11::Root(), x11::Atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
-  const WindowHandle foreign = active.empty() ? 0 : active.front();
+  const WindowHandle foreign = stacking_.Foreground().ActiveWindow();
   // Another client's window counts once it has held the foreground for a moment. The window
   // manager hands the focus on when a window goes, and the program takes it back as soon as
   // it sees that window's unmap; a tick that comes between must not take the window that
@@ -233,7 +227,7 @@ WindowHandle QtDesktop::GetForegroundWindow() {
 std::string QtDesktop::GetWindowText(WindowHandle window) {
   if (window == 0 || window == kTaskbar) return {};
   if (const QWidget* w = own::Window(window)) return w->windowTitle().toStdString();
-  return onX11_ ? TitleOf(static_cast<xcb_window_t>(window)) : std::string();
+  return onX11_ ? stacking_.Foreground().Title(static_cast<xcb_window_t>(window)) : std::string();
 }
 
 void QtDesktop::PostMessage(WindowHandle window, uint32_t message, uintptr_t, intptr_t) {
