@@ -176,14 +176,14 @@ sqlite3* OpenHandle(const Connection& connection) {
 }  // namespace
 
 void Connection::BeginTrans() {
-  // IMMEDIATE: a deferred transaction would take the write lock at its first write, and a
-  // reader holding the file then makes it fail at once instead of waiting.
   sqlite3* db = OpenHandle(*this);
   // Writes would go to a file that no longer has the name: lost at the end of the program.
   int moved = 0;
   if (sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
     throw Error("the database file was removed or replaced since it was opened", Fault::Unwritable);
   }
+  // IMMEDIATE: a deferred transaction would take the write lock at its first write, and a
+  // reader holding the file then makes it fail at once instead of waiting.
   Statement(db, "BEGIN IMMEDIATE").Run();
 }
 
