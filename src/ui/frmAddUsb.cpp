@@ -1,5 +1,7 @@
 #include "ui/frmAddUsb.h"
 
+#include <optional>
+
 #include "app/Program.h"
 #include "app/frmMain.h"
 #include "config/ADO.h"
@@ -74,17 +76,21 @@ void frmAddUsb::cmdShowAll_Click() {
 void frmAddUsb::cmdOK_Click() {
   platform::Form& f = Form();
   try {
-    // One transaction: every line is stored, or none is.
-    ado::Transaction transaction(*program_.State().AdoConn);
+    ado::Connection& connection = *program_.State().AdoConn;
+    const int n = f.ListCount(kList);
+    // One transaction: every line is stored, or none is. An empty list writes nothing and
+    // needs no lock on the file.
+    std::optional<ado::Transaction> transaction;
+    if (n > 0) transaction.emplace(connection);
     ado::Recordset rs;
-    rs.Open(ado::Source::Table("UsbInfo"), *program_.State().AdoConn);
+    rs.Open(ado::Source::Table("UsbInfo"), connection);
     // Every line becomes a row, whether the table holds that ID already or not.
-    for (int i = 0, n = f.ListCount(kList); i < n; ++i) {
+    for (int i = 0; i < n; ++i) {
       rs.AddNew();
       rs.Update("UsbDeviceID", f.List(kList, i));
     }
     rs.Close();
-    transaction.Commit();
+    if (transaction) transaction->Commit();
   } catch (const ado::Error& e) {
     Failed("device not stored", e);
     return;
