@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QSize>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -34,18 +35,26 @@ class Layer : public QObject {
   }
 
  protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    // Qt sends Show before it maps the window, so the snapshot does not contain it.
-    if (event->type() == QEvent::Show) Apply(true);
-    if (event->type() == QEvent::Hide) DropSnapshot();
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &widget_) {
+      // Qt sends Show before it maps the window.
+      if (event->type() == QEvent::Show) Apply(true);
+      if (event->type() == QEvent::Hide) DropSnapshot();
+    } else if (event->type() == QEvent::Expose && copyDue_) {
+      // Mapped, and the lock's grabs are already asked for: the copy is off their path.
+      copyDue_ = false;
+      Snap(ToDevice(widget_.geometry()));
+    }
     return false;
   }
 
  private:
-  // The desktop is copied inside the X server into the window's background: nothing
-  // crosses the connection, so the cover maps within a millisecond of the copy. Qt then
-  // paints nothing over it.
-  void Apply(bool mayTakeSnapshot) {
+  // Without a compositor the window maps with no background at all: the X server leaves
+  // the screen's pixels where they are, so it covers the screen showing the desktop at once,
+  // with nothing copied. Qt paints nothing into it. Once it is up (its first expose), those
+  // pixels become its background, which the server paints back wherever a window above it
+  // (the logon dialog) moves or goes.
+  void Apply(bool showing) {
     const double opacity = alpha_ / 255.0;
     if (x11::SelectionOwned("_NET_WM_CM_S0")) {
       DropSnapshot();
@@ -53,12 +62,27 @@ class Layer : public QObject {
       return;
     }
     widget_.setWindowOpacity(1.0);
-    if (!mayTakeSnapshot || snapshot_ != XCB_NONE) return;
-    Snap(ToDevice(widget_.geometry()));
+    if (!showing || snapshot_ != XCB_NONE) return;
+    SetBackground(XCB_BACK_PIXMAP_NONE);
+    widget_.setUpdatesEnabled(false);
+    if (QWindow* window = widget_.windowHandle()) {
+      window->removeEventFilter(this);
+      window->installEventFilter(this);
+      copyDue_ = true;
+    }
   }
 
-  // A copy of `area` of the screen becomes the background; where the old copy lies within
-  // it, that is copied instead.
+  void SetBackground(xcb_pixmap_t pixmap) {
+    xcb_connection_t* c = x11::Connection();
+    if (!c) return;
+    xcb_change_window_attributes(c, static_cast<xcb_window_t>(widget_.winId()), XCB_CW_BACK_PIXMAP,
+                                 &pixmap);
+    xcb_flush(c);
+  }
+
+  // A copy of `area` of the screen, the window's own pixels included, becomes the
+  // background; where the old copy lies within it, that is copied instead (so none of the
+  // program's windows above it gets into the picture).
   void Snap(const QRect& area) {
     xcb_connection_t* c = x11::Connection();
     if (!c || area.isEmpty()) return;
@@ -80,29 +104,28 @@ class Layer : public QObject {
       xcb_free_pixmap(c, snapshot_);
     }
     xcb_free_gc(c, gc);
-    xcb_change_window_attributes(c, window, XCB_CW_BACK_PIXMAP, &pixmap);
-    xcb_flush(c);
-    widget_.setUpdatesEnabled(false);
+    SetBackground(pixmap);
     snapshot_ = pixmap;
     snapArea_ = area;
   }
 
   void DropSnapshot() {
+    copyDue_ = false;
+    if (QWindow* window = widget_.windowHandle()) window->removeEventFilter(this);
+    widget_.setUpdatesEnabled(true);
     if (snapshot_ == XCB_NONE) return;
     // The picture of a whole screen is not kept while nobody sees it.
+    SetBackground(XCB_BACK_PIXMAP_NONE);
     if (xcb_connection_t* c = x11::Connection()) {
-      const uint32_t none = XCB_BACK_PIXMAP_NONE;
-      xcb_change_window_attributes(c, static_cast<xcb_window_t>(widget_.winId()),
-                                   XCB_CW_BACK_PIXMAP, &none);
       xcb_free_pixmap(c, snapshot_);
       xcb_flush(c);
     }
-    widget_.setUpdatesEnabled(true);
     snapshot_ = XCB_NONE;
   }
 
   QWidget& widget_;
   uint8_t alpha_;
+  bool copyDue_ = false;              // mapped without a background, copied at the first expose
   xcb_pixmap_t snapshot_ = XCB_NONE;  // the window's background, kept for the next copy
   QRect snapArea_;                    // where on the screen it was copied from
 };

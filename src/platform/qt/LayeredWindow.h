@@ -1,8 +1,9 @@
 // A window drawn with a constant alpha (the lock window at 5 of 255). With a compositor the
 // window's opacity property does it. Without one nothing on X11 shows through a window, so
-// a copy of the desktop made inside the X server just before the window shows becomes its
-// background: the desktop stays visible, as it would be through the window (5 of 255 of
-// the window's own colour is below what the eye tells apart, so no tint is laid over it).
+// the window maps with no background, leaving the desktop's pixels on the screen, and a copy
+// of them made inside the X server once it is up becomes its background: the desktop stays
+// visible, as it would be through the window (5 of 255 of the window's own colour is below
+// what the eye tells apart, so no tint is laid over it).
 #pragma once
 
 #include <cstdint>
