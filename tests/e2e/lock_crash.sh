@@ -3,7 +3,8 @@
 # is killed with SIGKILL, SIGSEGV and SIGABRT in turn. Each time the screen stays covered (the
 # watchdog's cover, then the new instance's lock), the panel stays hidden, typed keys never
 # reach the xterm, and a new instance comes up locked and takes over. In the end the
-# password still unlocks, the watchdog is gone, and the xterm takes keys again.
+# password still unlocks and the watchdog is gone; a clean exit while locked ends the
+# program, its watchdog and the cover, and nothing starts it again; the xterm takes keys.
 source "$(dirname "$0")/lib.sh"
 e2e_init
 e2e_start_desktop
@@ -66,6 +67,28 @@ xdotool type secret
 xdotool key Return
 e2e_wait_for 10 "the unlock" e2e_unlocked "$pid" || e2e_fail "still locked; log: $(log)"
 e2e_wait_for 5 "the watchdog to end" eval '[ "$(watchdogs)" = 0 ]' || e2e_fail "the watchdog stays"
+
+# A clean exit while locked is no crash: the menu's exit asks for the password, the lock hot
+# key locks under that dialog (the watchdog starts), and the password ends the program.
+e2e_wait_for 10 "the tray icon" e2e_tray_docked "$pid" || e2e_fail "no tray icon after the unlock"
+e2e_tray_click "$pid" 3
+e2e_wait_for 5 "the tray menu" e2e_has_popup "$pid" || e2e_fail "no menu"
+xdotool key c
+e2e_wait_for 10 "the logon dialog to exit" e2e_has_window "登陆验证" "$pid" || e2e_fail "no dialog"
+xdotool key ctrl+alt+shift+F2
+e2e_wait_for 10 "the lock under the dialog" e2e_locked "$pid" || e2e_fail "not locked; log: $(log)"
+e2e_wait_for 5 "the watchdog" eval '[ "$(watchdogs)" = 1 ]' || e2e_fail "no watchdog while locked"
+# The lock takes the focus from a dialog that was up before it; the double-click on the lock
+# that asks for the dialog gives it back.
+e2e_double_click 300 200
+e2e_type_password "$pid" secret
+e2e_wait_for 10 "the program to end" e2e_gone "$pid" || e2e_fail "the password did not end it; log: $(log)"
+e2e_wait_for 5 "the watchdog to end" eval '[ "$(watchdogs)" = 0 ]' || e2e_fail "the watchdog stays"
+e2e_wait_for 5 "the panel" e2e_panel_shown || e2e_fail "the panel stays hidden"
+[ -z "$(watchdog_cover)" ] || e2e_fail "the watchdog covers the screen"
+if e2e_wait_for 3 "a new start, which must not come" eval '[ -n "$(other_instance 0)" ]' 2>/dev/null; then
+  e2e_fail "the program was started again after a clean exit"
+fi
 
 e2e_victim_untouched
 e2e_log "ok"
