@@ -178,8 +178,10 @@ void frmMain::CheckUsbList() {
   try {
     isCheckUsb = ado::UsbInfoIsEmpty(*program_.State().AdoConn);
   } catch (const ado::Error& e) {
-    // A device list that can no longer be read is a damaged database.
     platform_.log.LogEvent(std::string("device list not read: ") + e.what());
+    // Held by another program for a moment: USB checking stays as it was.
+    if (e.IsTransient()) return;
+    // A device list that can no longer be read is a damaged database.
     EndDamaged();
   }
 }

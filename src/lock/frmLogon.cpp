@@ -12,6 +12,7 @@ namespace varnok::lock {
 
 namespace {
 constexpr const char* kWrongPassword = "密码错误！！";
+constexpr const char* kConnectFailed = "连接数据库未成功！";
 
 std::string WaitText(int seconds) {
   return "密码错误次数过多，请" + std::to_string(seconds) + "秒后再试";
@@ -95,8 +96,16 @@ void frmLogon::cmdOK_Click() {
     if (rs.IsBOF()) EndDamaged();
     stored = rs.Text("PassWord");
   } catch (const ado::Error& e) {
-    // A file that can no longer be read is as damaged as one without its row.
     platform_.log.LogEvent(std::string("password not read: ") + e.what());
+    // A file another program holds for a moment is no damaged one: ending would unlock the
+    // screen. The dialog stays and the user tries again.
+    if (e.IsTransient()) {
+      d.MessageBox(&Form(), kConnectFailed, "提示", platform::MB_ICONERROR);
+      if (!Loaded()) return;
+      Form().SetFocus("textPwd");
+      return;
+    }
+    // A file that can no longer be read is as damaged as one without its row.
     EndDamaged();
   }
   const std::string typed = Form().Text("textPwd");

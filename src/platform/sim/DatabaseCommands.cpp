@@ -1,6 +1,7 @@
 // Script commands on the configuration file while the program runs: what the disk, the user
 // or another program does to it behind the program's back.
 #include <linux/capability.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -43,7 +44,7 @@ void Write(const std::string& path, std::ios::openmode mode) {
 
 void Simulator::DbCommand(const Words& w) {
   const std::string action = w.size() > 1 ? w[1].text : "";
-  Expect(w, 2, "db readonly|lock|unlock|delete|garbage|replace");
+  Expect(w, 2, "db readonly|lock|hold|unlock|delete|garbage|replace");
   const std::string path = world_.exeDir + "/UsbConfig.mdb";
   if (action == "readonly") {
     if (::chmod(path.c_str(), 0444) != 0 || ::chmod(world_.exeDir.c_str(), 0555) != 0)
@@ -59,6 +60,18 @@ void Simulator::DbCommand(const Words& w) {
       dbHolder_.reset();
       throw ScriptError(std::string("db lock: ") + e.what());
     }
+  } else if (action == "hold") {
+    // Another program holds the file for itself (SQLite's exclusive lock): even reads wait.
+    if (dbHolder_) throw ScriptError("db hold: the file is held already");
+    try {
+      dbHolder_ = ado::OpenDatabase(path, config::Secrets::FromEnvironment().databasePassword);
+      if (sqlite3_exec(dbHolder_->Handle(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) !=
+          SQLITE_OK)
+        throw ado::Error(sqlite3_errmsg(dbHolder_->Handle()));
+    } catch (const ado::Error& e) {
+      dbHolder_.reset();
+      throw ScriptError(std::string("db hold: ") + e.what());
+    }
   } else if (action == "unlock") {
     if (!dbHolder_) throw ScriptError("db unlock: the file is not held");
     dbHolder_.reset();  // closing drops its transaction
@@ -73,7 +86,7 @@ void Simulator::DbCommand(const Words& w) {
     if (std::rename(other.c_str(), path.c_str()) != 0)
       throw ScriptError("db replace: cannot rename onto " + path);
   } else {
-    throw ScriptError("usage: db readonly|lock|unlock|delete|garbage|replace");
+    throw ScriptError("usage: db readonly|lock|hold|unlock|delete|garbage|replace");
   }
 }
 
