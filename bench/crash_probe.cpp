@@ -1,0 +1,249 @@
+// crash-probe: how fast the crash watchdog holds the screen again after the program dies while
+// locked, and whether keys typed meanwhile reach another client. For bench/crash.sh.
+//
+//   crash-probe            commands on stdin, one a line; replies on stdout
+//
+// At start it maps a full-screen override-redirect window of its own (the lock stays above
+// it). It plays the other client at its most eager: whenever it types it first gives its
+// window the focus, so any key that nobody has grabbed lands here.
+//   self        types one key press with XTEST; "self N": N presses arrived here (1 when the
+//               probe can see leaks at all; run it while nothing is locked)
+//   kill PID    kills the locked program PID with SIGKILL (t0), then every 0.5 ms types a key
+//               and tries to grab the keyboard itself; once the program's cover is destroyed
+//               (its grab goes with it) an AlreadyGrabbed answer means the screen is held
+//               again (t1). An own grab that succeeds is let go at once.
+//               "held US LEAKED COVER SENT": t1 - t0 in microseconds, presses that arrived
+//               here, 1 when a window named varnok-watchdog is mapped, presses typed;
+//               "timeout US LEAKED SENT" after 5 s.
+#include <signal.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Free {
+  void operator()(void* p) const { std::free(p); }
+};
+template <class T>
+using Reply = std::unique_ptr<T, Free>;
+
+constexpr xcb_keysym_t kTypedKey = 'x';
+
+class Probe {
+ public:
+  Probe() {
+    int screenNumber = 0;
+    c_ = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(c_)) return;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
+    for (int i = 0; i < screenNumber; ++i) xcb_screen_next(&it);
+    screen_ = it.data;
+    coverAtom_ = Atom("_VARNOK_LOCK_COVER");
+    keycode_ = Keycode(kTypedKey);
+    window_ = xcb_generate_id(c_);
+    const uint32_t values[] = {0x206020, 1, XCB_EVENT_MASK_KEY_PRESS};
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen_->root, 0, 0,
+                      screen_->width_in_pixels, screen_->height_in_pixels, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    xcb_map_window(c_, window_);
+    // Destroyed windows (the program's cover) are seen on the root; a key that reaches the
+    // root itself counts as leaked as well.
+    const uint32_t rootMask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_KEY_PRESS};
+    xcb_change_window_attributes(c_, screen_->root, XCB_CW_EVENT_MASK, rootMask);
+    xcb_warp_pointer(c_, XCB_NONE, screen_->root, 0, 0, 0, 0,
+                     static_cast<int16_t>(screen_->width_in_pixels / 2),
+                     static_cast<int16_t>(screen_->height_in_pixels / 2));
+    Sync();
+  }
+  ~Probe() {
+    if (c_) xcb_disconnect(c_);
+  }
+
+  bool Ok() const { return c_ && !xcb_connection_has_error(c_) && keycode_ != 0; }
+
+  std::string Self() {
+    Drain();
+    Type();
+    Sync();
+    return "self " + std::to_string(Drain().presses);
+  }
+
+  std::string Kill(pid_t pid) {
+    const xcb_window_t cover = ProgramCover(pid);
+    if (cover == XCB_WINDOW_NONE) return "error no cover of " + std::to_string(pid);
+    Drain();
+    if (kill(pid, SIGKILL) != 0) return "error cannot kill " + std::to_string(pid);
+    const auto t0 = Clock::now();
+    int leaked = 0, sent = 0;
+    bool coverGone = false;
+    for (auto next = t0;; next += std::chrono::microseconds(500)) {
+      const auto now = Clock::now();
+      if (now - t0 > std::chrono::seconds(5))
+        return "timeout " + Micros(t0, now) + " " + std::to_string(leaked) + " " +
+               std::to_string(sent);
+      Type();
+      ++sent;
+      // The grab's answer comes after every key typed before it has been delivered.
+      const uint8_t status = GrabKeyboard();
+      const auto answered = Clock::now();
+      const Events events = Drain(cover);
+      leaked += events.presses;
+      coverGone = coverGone || events.destroyed;
+      if (status == XCB_GRAB_STATUS_SUCCESS) {
+        xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
+        xcb_flush(c_);
+      } else if (status == XCB_GRAB_STATUS_ALREADY_GRABBED && coverGone) {
+        return "held " + Micros(t0, answered) + " " + std::to_string(leaked) + " " +
+               (WatchdogMapped() ? "1" : "0") + " " + std::to_string(sent);
+      }
+      std::this_thread::sleep_until(next);
+    }
+  }
+
+ private:
+  struct Events {
+    int presses = 0;
+    bool destroyed = false;
+  };
+
+  static std::string Micros(Clock::time_point from, Clock::time_point to) {
+    return std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(to - from).count());
+  }
+
+  xcb_atom_t Atom(const char* name) {
+    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        c_, xcb_intern_atom(c_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  }
+
+  xcb_keycode_t Keycode(xcb_keysym_t keysym) {
+    const xcb_setup_t* setup = xcb_get_setup(c_);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    Reply<xcb_get_keyboard_mapping_reply_t> reply(xcb_get_keyboard_mapping_reply(
+        c_, xcb_get_keyboard_mapping(c_, setup->min_keycode, static_cast<uint8_t>(count)),
+        nullptr));
+    if (!reply) return 0;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply.get());
+    const int per = reply->keysyms_per_keycode;
+    for (int i = 0; i < count * per; ++i)
+      if (syms[i] == keysym) return static_cast<xcb_keycode_t>(setup->min_keycode + i / per);
+    return 0;
+  }
+
+  // A round trip: every event caused before it is queued once it returns.
+  void Sync() {
+    Reply<xcb_get_input_focus_reply_t>(
+        xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+  }
+
+  // One press and release, as a user's typing, with the focus taken first.
+  void Type() {
+    xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
+    xcb_test_fake_input(c_, XCB_KEY_PRESS, keycode_, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(c_, XCB_KEY_RELEASE, keycode_, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  }
+
+  uint8_t GrabKeyboard() {
+    Reply<xcb_grab_keyboard_reply_t> reply(
+        xcb_grab_keyboard_reply(c_,
+                                xcb_grab_keyboard(c_, 0, window_, XCB_CURRENT_TIME,
+                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                nullptr));
+    return reply ? reply->status : uint8_t{XCB_GRAB_STATUS_NOT_VIEWABLE};
+  }
+
+  // The events queued so far: key presses that reached us, and whether `destroyed` went.
+  Events Drain(xcb_window_t destroyed = XCB_WINDOW_NONE) {
+    Events events;
+    while (Reply<xcb_generic_event_t> event{xcb_poll_for_event(c_)}) {
+      const uint8_t type = event->response_type & 0x7F;
+      if (type == XCB_KEY_PRESS) ++events.presses;
+      if (type == XCB_DESTROY_NOTIFY &&
+          reinterpret_cast<xcb_destroy_notify_event_t*>(event.get())->window == destroyed)
+        events.destroyed = true;
+    }
+    return events;
+  }
+
+  // The top-level windows, with a property or name looked at on each.
+  template <class Match>
+  xcb_window_t FindTopLevel(Match match) {
+    Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(c_, xcb_query_tree(c_, screen_->root), nullptr));
+    if (!tree) return XCB_WINDOW_NONE;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+      if (match(children[i])) return children[i];
+    return XCB_WINDOW_NONE;
+  }
+
+  Reply<xcb_get_property_reply_t> Property(xcb_window_t window, xcb_atom_t property) {
+    return Reply<xcb_get_property_reply_t>(xcb_get_property_reply(
+        c_, xcb_get_property(c_, 0, window, property, XCB_ATOM_ANY, 0, 64), nullptr));
+  }
+
+  xcb_window_t ProgramCover(pid_t pid) {
+    return FindTopLevel([&](xcb_window_t w) {
+      const auto reply = Property(w, coverAtom_);
+      return reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) == 4 &&
+             *static_cast<const uint32_t*>(xcb_get_property_value(reply.get())) ==
+                 static_cast<uint32_t>(pid);
+    });
+  }
+
+  bool WatchdogMapped() {
+    return FindTopLevel([&](xcb_window_t w) {
+             const auto name = Property(w, XCB_ATOM_WM_NAME);
+             if (!name ||
+                 std::string(static_cast<const char*>(xcb_get_property_value(name.get())),
+                             xcb_get_property_value_length(name.get())) != "varnok-watchdog")
+               return false;
+             Reply<xcb_get_window_attributes_reply_t> attributes(
+                 xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr));
+             return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+           }) != XCB_WINDOW_NONE;
+  }
+
+  xcb_connection_t* c_ = nullptr;
+  xcb_screen_t* screen_ = nullptr;
+  xcb_window_t window_ = XCB_WINDOW_NONE;
+  xcb_atom_t coverAtom_ = XCB_ATOM_NONE;
+  xcb_keycode_t keycode_ = 0;
+};
+
+}  // namespace
+
+int main() {
+  Probe probe;
+  if (!probe.Ok()) {
+    std::fprintf(stderr, "crash-probe: no display, no XTEST or no key for 'x'\n");
+    return 1;
+  }
+  std::printf("ready\n");
+  std::fflush(stdout);
+  for (std::string line; std::getline(std::cin, line);) {
+    std::string reply;
+    if (line == "self") {
+      reply = probe.Self();
+    } else if (line.rfind("kill ", 0) == 0) {
+      reply = probe.Kill(static_cast<pid_t>(std::atoi(line.c_str() + 5)));
+    } else {
+      reply = "error unknown command " + line;
+    }
+    std::printf("%s\n", reply.c_str());
+    std::fflush(stdout);
+  }
+}
