@@ -29,6 +29,18 @@ Cover::Cover() {
   for (int i = 0; i < screenNumber && it.rem > 0; ++i) xcb_screen_next(&it);
   screen_ = it.data;
   coverAtom_ = Atom(kCoverProperty);
+  // Made now, while the program lives, so that its death costs a map and a grab only.
+  window_ = xcb_generate_id(connection_);
+  const uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
+  const uint32_t values[] = {screen_->black_pixel, 1, XCB_EVENT_MASK_KEY_PRESS};
+  // The root spans every monitor.
+  xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen_->root, 0, 0,
+                    screen_->width_in_pixels, screen_->height_in_pixels, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, mask, values);
+  const char name[] = "varnok-watchdog";
+  xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME,
+                      XCB_ATOM_STRING, 8, sizeof name - 1, name);
+  xcb_flush(connection_);
 }
 
 Cover::~Cover() {
@@ -73,26 +85,27 @@ std::vector<xcb_window_t> Cover::Docks() {
 }
 
 void Cover::Hold() {
-  window_ = xcb_generate_id(connection_);
-  const uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
-  const uint32_t values[] = {screen_->black_pixel, 1, XCB_EVENT_MASK_KEY_PRESS};
-  // The root spans every monitor.
-  xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen_->root, 0, 0,
-                    screen_->width_in_pixels, screen_->height_in_pixels, 0,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, mask, values);
-  const char name[] = "varnok-watchdog";
-  xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME,
-                      XCB_ATOM_STRING, 8, sizeof name - 1, name);
   xcb_map_window(connection_, window_);
+  Raise();
+  // The keyboard first: every key typed until it is held goes to whoever has the focus.
+  GrabAtOnce();
   // Whatever is mapped, moved or restacked from now on is seen at once.
   const uint32_t rootMask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
   xcb_change_window_attributes(connection_, screen_->root, XCB_CW_EVENT_MASK, rootMask);
-  Raise();
   // The X server mapped the dead program's hidden panels again (its save-set).
   hiddenDocks_ = Docks();
   for (xcb_window_t dock : hiddenDocks_) xcb_unmap_window(connection_, dock);
   xcb_flush(connection_);
-  TryGrabs();
+}
+
+void Cover::GrabAtOnce() {
+  using namespace std::chrono_literals;
+  // Until the X server has read the program's end, its grabs are still in force; they go the
+  // moment it has, so the grabs are asked for again at once, not at the next tick.
+  const auto until = std::chrono::steady_clock::now() + 100ms;
+  do {
+    TryGrabs();
+  } while (!Grabbed() && std::chrono::steady_clock::now() < until);
 }
 
 void Cover::Raise() {
@@ -100,15 +113,17 @@ void Cover::Raise() {
   xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_STACK_MODE, above);
 }
 
+uint8_t Cover::GrabKeyboard() {
+  Reply<xcb_grab_keyboard_reply_t> reply(
+      xcb_grab_keyboard_reply(connection_,
+                              xcb_grab_keyboard(connection_, 0, window_, XCB_CURRENT_TIME,
+                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                              nullptr));
+  return reply ? reply->status : uint8_t{XCB_GRAB_STATUS_NOT_VIEWABLE};
+}
+
 void Cover::TryGrabs() {
-  if (!keyboard_) {
-    Reply<xcb_grab_keyboard_reply_t> reply(
-        xcb_grab_keyboard_reply(connection_,
-                                xcb_grab_keyboard(connection_, 0, window_, XCB_CURRENT_TIME,
-                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-                                nullptr));
-    keyboard_ = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
-  }
+  if (!keyboard_) keyboard_ = GrabKeyboard() == XCB_GRAB_STATUS_SUCCESS;
   if (!pointer_) {
     Reply<xcb_grab_pointer_reply_t> reply(xcb_grab_pointer_reply(
         connection_,
@@ -172,13 +187,9 @@ bool Cover::HandOver(xcb_window_t newCover, std::chrono::milliseconds patience) 
     xcb_flush(connection_);
     // The new instance retries its grabs every 5 ms.
     std::this_thread::sleep_for(6ms);
-    Reply<xcb_grab_keyboard_reply_t> reply(
-        xcb_grab_keyboard_reply(connection_,
-                                xcb_grab_keyboard(connection_, 0, window_, XCB_CURRENT_TIME,
-                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-                                nullptr));
-    if (reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED) return true;
-    keyboard_ = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    const uint8_t status = GrabKeyboard();
+    if (status == XCB_GRAB_STATUS_ALREADY_GRABBED) return true;
+    keyboard_ = status == XCB_GRAB_STATUS_SUCCESS;
     if (std::chrono::steady_clock::now() >= until) break;
   }
   xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);

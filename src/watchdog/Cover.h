@@ -18,7 +18,8 @@ inline constexpr char kCoverProperty[] = "_VARNOK_LOCK_COVER";
 
 class Cover {
  public:
-  // Connects to the display; Connected() says whether it worked.
+  // Connects to the display and makes the cover, not yet mapped; Connected() says whether it
+  // worked.
   Cover();
   ~Cover();
   Cover(const Cover&) = delete;
@@ -27,7 +28,9 @@ class Cover {
   bool Connected() const { return connection_ != nullptr; }
   int Fd() const;
 
-  // Maps the cover, raises it and unmaps the panels. The grabs are taken by Tick.
+  // Maps the cover, raises it, grabs the keyboard and the pointer (retried at once for
+  // 100 ms, while the X server may not yet have released the dead program's grabs) and
+  // unmaps the panels. Grabs still missing then are taken by Tick.
   void Hold();
   // Takes grabs that are still missing (the first second every 5 ms, then every 100 ms as
   // the caller ticks) and handles pending events: anything mapped or raised goes back below
@@ -42,6 +45,8 @@ class Cover {
 
  private:
   void TryGrabs();
+  void GrabAtOnce();
+  uint8_t GrabKeyboard();
   void Raise();
   std::vector<xcb_window_t> Docks();
   bool IsProgramCover(xcb_window_t window);

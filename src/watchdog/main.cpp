@@ -1,5 +1,6 @@
 // varnok-watchdog: started by the program when it locks the screen, with its end of a socket
-// as file descriptor 3. While the program is alive and locked it only watches that socket.
+// as file descriptor 3. While the program is alive and locked it only watches that socket,
+// already connected to the display with its cover made and unmapped.
 // "U" on it means unlocked: the watchdog ends. The socket closing without it means the
 // program died while locked (a signal, an abort, a lost X connection): the watchdog covers
 // every monitor, takes the keyboard and the pointer, keeps the panels unmapped and starts the
@@ -34,9 +35,8 @@ bool WaitForUnlock() {
   }
 }
 
-int TakeOver(const std::string& program) {
+int TakeOver(varnok::watchdog::Cover& cover, const std::string& program) {
   using namespace std::chrono_literals;
-  varnok::watchdog::Cover cover;
   if (!cover.Connected()) {
     syslog(LOG_ERR, "the program died while locked and the display cannot be reached");
     return 1;
@@ -71,6 +71,8 @@ int main(int argc, char** argv) {
   signal(SIGINT, SIG_IGN);
   signal(SIGHUP, SIG_IGN);
   signal(SIGPIPE, SIG_IGN);
+  // Connected while the program lives: its death costs no connection set-up.
+  varnok::watchdog::Cover cover;
   if (WaitForUnlock()) return 0;
-  return TakeOver(argv[1]);
+  return TakeOver(cover, argv[1]);
 }
