@@ -4,7 +4,8 @@
 # The program runs locked with its watchdog. The probe (bench/crash-probe, another client
 # with a full-screen window under the lock and the pointer over it) kills the program with
 # SIGKILL and, typing a key every 0.5 ms, times until the keyboard is grabbed again (by the
-# watchdog's cover), counting the keys that reached it meanwhile. Each round kills the
+# watchdog's cover), counting the keys that reached it meanwhile: RUNS rounds where it takes
+# the focus before each key, then RUNS where it leaves the focus alone. Each round kills the
 # instance the watchdog started in the round before, once that one is locked.
 # Goals: kill -9 to covered and grabbed again under 20 ms (median and worst); no key leaked.
 source "$(dirname "$0")/../tests/e2e/lib.sh"
@@ -51,26 +52,41 @@ ready_to_kill() {
   e2e_wait_for 10 "one watchdog" eval '[ "$(watchdogs | wc -l)" = 1 ]' || e2e_fail "watchdogs: $(watchdogs)"
 }
 
-held_us=() leaked=0 sent=0 covers=0
-ready_to_kill 1
-for ((i = 1; i <= runs; i++)); do
-  probe "kill $pid"
+# run_round MODE: one kill by the probe (eager or passive) and the wait for the next lock;
+# the figures are added up by mode.
+declare -A leaked sent covers held_us
+round=0
+run_round() {
+  local mode=$1 what us keys cover typed
+  round=$((round + 1))
+  probe "kill $pid$([ "$mode" = eager ] || echo " $mode")"
+  e2e_log "round $round $mode: $reply"
   read -r what us keys cover typed <<<"$reply"
-  [ "$what" = held ] || e2e_fail "round $i: $reply"
-  e2e_log "round $i: $reply"
-  held_us+=("$us")
-  leaked=$((leaked + keys)) sent=$((sent + typed)) covers=$((covers + cover))
+  [ "$what" = held ] || e2e_fail "round $round: $reply"
+  held_us[$mode]+="$us "
+  leaked[$mode]=$((${leaked[$mode]:-0} + keys)) sent[$mode]=$((${sent[$mode]:-0} + typed))
+  covers[$mode]=$((${covers[$mode]:-0} + cover))
   e2e_wait_for 10 "a new instance" eval '[ -n "$(instances)" ]' || e2e_fail "nothing started"
   pid=$(instances)
-  ready_to_kill $((i + 1))
+  ready_to_kill $((round + 1))
+}
+
+ready_to_kill 1
+for mode in eager passive; do
+  for ((i = 1; i <= runs; i++)); do run_round "$mode"; done
 done
 
-worst_us=$(printf '%s\n' "${held_us[@]}" | sort -g | tail -1)
-median_ms=$(bench_median 1000 "${held_us[@]}")
-worst_ms=$(bench_median 1000 "$worst_us")
-echo "kill -9 of the locked program to screen covered and keyboard grabbed again ($runs rounds):"
-echo "  $(bench_stats "${held_us[@]}")"
-echo "  the watchdog's cover mapped when the grab was seen: $covers of $runs rounds"
-echo "  keys typed meanwhile (one every 0.5 ms): $sent; reached the other client: $leaked"
-echo "goals: median < 20 ms: $(bench_below "$median_ms" 20); worst < 20 ms: $(bench_below "$worst_ms" 20);" \
-  "no key leaked: $(bench_below "$leaked" 1)"
+report() {
+  local mode=$1 label=$2 values worst_us
+  read -ra values <<<"${held_us[$mode]}"
+  worst_us=$(printf '%s\n' "${values[@]}" | sort -g | tail -1)
+  echo "kill -9 of the locked program to screen covered and keyboard grabbed again, $label ($runs rounds):"
+  echo "  $(bench_stats "${values[@]}")"
+  echo "  the watchdog's cover mapped when the grab was seen: ${covers[$mode]} of $runs rounds"
+  echo "  keys typed meanwhile (one every 0.5 ms): ${sent[$mode]}; reached the other client: ${leaked[$mode]}"
+  echo "  goals: median < 20 ms: $(bench_below "$(bench_median 1000 "${values[@]}")" 20);" \
+    "worst < 20 ms: $(bench_below "$(bench_median 1000 "$worst_us")" 20);" \
+    "no key leaked: $(bench_below "${leaked[$mode]}" 1)"
+}
+report eager "against a client that takes the focus and tries the grab itself each time it types"
+report passive "against a client that leaves the focus where it falls"

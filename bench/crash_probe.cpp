@@ -4,11 +4,14 @@
 //   crash-probe            commands on stdin, one a line; replies on stdout
 //
 // At start it maps a full-screen override-redirect window of its own (the lock stays above
-// it). It plays the other client at its most eager: whenever it types it first gives its
-// window the focus, so any key that nobody has grabbed lands here.
+// it) and moves the pointer over it. By default it plays the other client at its most eager:
+// whenever it types it first gives its window the focus, so any key that nobody has grabbed
+// lands here. With "passive" it leaves the focus where the X server and the window manager
+// put it (after the program's death the root, so the window under the pointer).
 //   self        types one key press with XTEST; "self N": N presses arrived here (1 when the
 //               probe can see leaks at all; run it while nothing is locked)
-//   kill PID    kills the locked program PID with SIGKILL (t0), then every 0.5 ms types a key
+//   kill PID [passive]
+//               kills the locked program PID with SIGKILL (t0), then every 0.5 ms types a key
 //               and tries to grab the keyboard itself; once the program's cover is destroyed
 //               (its grab goes with it) an AlreadyGrabbed answer means the screen is held
 //               again (t1). An own grab that succeeds is let go at once.
@@ -81,7 +84,7 @@ class Probe {
     return "self " + std::to_string(Drain().presses);
   }
 
-  std::string Kill(pid_t pid) {
+  std::string Kill(pid_t pid, bool takeFocus) {
     const xcb_window_t cover = ProgramCover(pid);
     if (cover == XCB_WINDOW_NONE) return "error no cover of " + std::to_string(pid);
     Drain();
@@ -94,7 +97,7 @@ class Probe {
       if (now - t0 > std::chrono::seconds(5))
         return "timeout " + Micros(t0, now) + " " + std::to_string(leaked) + " " +
                std::to_string(sent);
-      Type();
+      Type(takeFocus);
       ++sent;
       // The grab's answer comes after every key typed before it has been delivered.
       const uint8_t status = GrabKeyboard();
@@ -149,9 +152,9 @@ class Probe {
         xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
   }
 
-  // One press and release, as a user's typing, with the focus taken first.
-  void Type() {
-    xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
+  // One press and release, as a user's typing, with the focus taken first if asked.
+  void Type(bool takeFocus = true) {
+    if (takeFocus) xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
     xcb_test_fake_input(c_, XCB_KEY_PRESS, keycode_, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_test_fake_input(c_, XCB_KEY_RELEASE, keycode_, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   }
@@ -239,7 +242,8 @@ int main() {
     if (line == "self") {
       reply = probe.Self();
     } else if (line.rfind("kill ", 0) == 0) {
-      reply = probe.Kill(static_cast<pid_t>(std::atoi(line.c_str() + 5)));
+      const bool passive = line.ends_with(" passive");
+      reply = probe.Kill(static_cast<pid_t>(std::atoi(line.c_str() + 5)), !passive);
     } else {
       reply = "error unknown command " + line;
     }

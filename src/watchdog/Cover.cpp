@@ -87,7 +87,9 @@ std::vector<xcb_window_t> Cover::Docks() {
 void Cover::Hold() {
   xcb_map_window(connection_, window_);
   Raise();
-  // The keyboard first: every key typed until it is held goes to whoever has the focus.
+  // The keyboard first: every key typed until it is held goes to whoever has the focus, and
+  // the focus is taken at once, before the window manager hands it to another client.
+  xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
   GrabAtOnce();
   // Whatever is mapped, moved or restacked from now on is seen at once.
   const uint32_t rootMask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
