@@ -29,6 +29,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -92,6 +93,8 @@ class Probe {
     const auto t0 = Clock::now();
     int leaked = 0, sent = 0;
     bool coverGone = false;
+    std::optional<Clock::time_point> held;
+    bool watchdogSeen = false;
     for (auto next = t0;; next += std::chrono::microseconds(500)) {
       const auto now = Clock::now();
       if (now - t0 > std::chrono::seconds(5))
@@ -108,9 +111,19 @@ class Probe {
       if (status == XCB_GRAB_STATUS_SUCCESS) {
         xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
         xcb_flush(c_);
-      } else if (status == XCB_GRAB_STATUS_ALREADY_GRABBED && coverGone) {
-        return "held " + Micros(t0, answered) + " " + std::to_string(leaked) + " " +
-               (WatchdogMapped() ? "1" : "0") + " " + std::to_string(sent);
+      } else if (status == XCB_GRAB_STATUS_ALREADY_GRABBED && !held) {
+        // Held: by the dead program's own grab and cover, which the watchdog keeps (it holds
+        // the program's connection to the X server), or by the watchdog's once they went.
+        if (!coverGone || WatchdogMapped()) held = answered;
+      }
+      // Keys are counted on through the hand-over to the new instance (the watchdog's cover
+      // goes), so a key that slips through then is a leak of this round too.
+      if (held) {
+        const bool mapped = WatchdogMapped();
+        watchdogSeen = watchdogSeen || mapped;
+        if (watchdogSeen && !mapped)
+          return "held " + Micros(t0, *held) + " " + std::to_string(leaked) + " 1 " +
+                 std::to_string(sent);
       }
       std::this_thread::sleep_until(next);
     }

@@ -176,11 +176,15 @@ xcb_window_t Cover::Tick() {
   return found;
 }
 
-bool Cover::HandOver(xcb_window_t newCover, std::chrono::milliseconds patience) {
+bool Cover::HandOver(xcb_window_t newCover, std::chrono::milliseconds patience,
+                     const std::function<void()>& releaseDeadProgram) {
   using namespace std::chrono_literals;
   xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, newCover, XCB_CURRENT_TIME);
   for (xcb_window_t dock : hiddenDocks_) xcb_map_window(connection_, dock);
   hiddenDocks_.clear();
+  // The focus is on the new cover before the dead program's grabs go with its connection.
+  free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+  releaseDeadProgram();
   const auto until = std::chrono::steady_clock::now() + patience;
   for (;;) {
     xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);

@@ -7,6 +7,7 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,13 @@ class Cover {
   // the cover. Returns the new instance's cover once one is mapped, else XCB_WINDOW_NONE.
   xcb_window_t Tick();
   bool Grabbed() const { return keyboard_ && pointer_; }
-  // Hands the desktop to the new instance: its cover gets the focus, the panels come back
+  // Hands the desktop to the new instance: its cover gets the focus, the dead program's
+  // connection is let go (releaseDeadProgram: its cover and grabs go), the panels come back
   // (they stay below its cover, and it hides what appears while it is locked), and the
   // grabs are released and retried until the new instance holds them or `patience` passes.
   // True when the new instance holds the keyboard.
-  bool HandOver(xcb_window_t newCover, std::chrono::milliseconds patience);
+  bool HandOver(xcb_window_t newCover, std::chrono::milliseconds patience,
+                const std::function<void()>& releaseDeadProgram);
 
  private:
   void TryGrabs();

@@ -7,6 +7,7 @@
 // program again locked; it lets go once the new instance's lock is up and holds the grabs.
 //
 // Usage: varnok-watchdog PROGRAM   (the program's executable, started again with --locked)
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <syslog.h>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "watchdog/Cover.h"
 #include "watchdog/Restart.h"
@@ -23,6 +25,10 @@
 namespace {
 
 constexpr int kProgramFd = 3;
+// The program's own connection to the X server, held and never used: the server cannot see
+// the program end while it is open, so after a crash the program's lock window and grabs stay
+// up without a gap, until the hand-over lets go of them.
+constexpr int kProgramDisplayFd = 4;
 
 // Blocks until the program says it unlocked (true) or the socket closes without it (false).
 bool WaitForUnlock() {
@@ -45,6 +51,10 @@ int TakeOver(varnok::watchdog::Cover& cover, const std::string& program) {
   varnok::watchdog::Restart restart(program);
   const auto started = std::chrono::steady_clock::now();
   xcb_window_t newCover = XCB_WINDOW_NONE;
+  bool released = false;
+  const auto release = [&released] {
+    if (!std::exchange(released, true)) close(kProgramDisplayFd);
+  };
   for (;;) {
     const bool fast = std::chrono::steady_clock::now() - started < 1s;
     pollfd fd{cover.Fd(), POLLIN, 0};
@@ -52,7 +62,7 @@ int TakeOver(varnok::watchdog::Cover& cover, const std::string& program) {
     if (fd.revents & (POLLERR | POLLHUP)) return 1;
     if (const xcb_window_t found = cover.Tick(); found != XCB_WINDOW_NONE) newCover = found;
     if (newCover != XCB_WINDOW_NONE) {
-      if (cover.HandOver(newCover, 2s)) return 0;
+      if (cover.HandOver(newCover, 2s, release)) return 0;
       newCover = XCB_WINDOW_NONE;  // looked for again at its next map
     }
     restart.Tick();
@@ -67,6 +77,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   openlog("varnok-watchdog", LOG_PID, LOG_USER);
+  // The program started again must not inherit the dead one's connection: it would keep the
+  // dead program's grabs alive for good.
+  fcntl(kProgramFd, F_SETFD, FD_CLOEXEC);
+  fcntl(kProgramDisplayFd, F_SETFD, FD_CLOEXEC);
   // The program's Ctrl+C in a terminal is not ours to die of.
   signal(SIGINT, SIG_IGN);
   signal(SIGHUP, SIG_IGN);

@@ -1,10 +1,11 @@
 #include "platform/qt/CrashWatchdog.h"
 
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QtDebug>
 
-#include <fcntl.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +22,8 @@ namespace {
 
 constexpr char kCoverProperty[] = "_VARNOK_LOCK_COVER";
 constexpr int kWatchdogPipeFd = 3;
+constexpr int kDisplayFd = 4;
+constexpr int kParkedFd = 200;
 
 // Beside the executable in a build or a portable copy, in libexec when installed.
 std::string WatchdogPath(const std::filesystem::path& exe) {
@@ -50,6 +53,7 @@ CrashWatchdog::CrashWatchdog(QWidget& cover) : QObject(&cover), cover_(cover) {
 
 CrashWatchdog::~CrashWatchdog() {
   Stop();
+  Reap();
 }
 
 bool CrashWatchdog::eventFilter(QObject* watched, QEvent* event) {
@@ -74,33 +78,46 @@ void CrashWatchdog::Start() {
   // program with SIGPIPE (send with MSG_NOSIGNAL).
   int fds[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return;
-  // Everything exec needs is made before the fork: only async-signal-safe calls follow it.
+  // posix_spawn, not fork: copying the page tables of a Qt program before the lock window
+  // maps took 20 ms and more; spawning shares them until exec. A session of its own keeps
+  // the program's terminal and process group from taking the watchdog along.
   const std::string program = exe.string();
   char* const argv[] = {const_cast<char*>(watchdog.c_str()), const_cast<char*>(program.c_str()),
                         nullptr};
-  const pid_t child = fork();
-  if (child == 0) {
-    // A session of its own, and orphaned at once: the program's terminal, its process group
-    // and its end take the watchdog nowhere, and the program never has to reap it.
-    setsid();
-    if (fork() != 0) _exit(0);
-    // The copy dup2 makes stays open across exec; a descriptor that already has the number
-    // only loses its close-on-exec flag.
-    if (fds[0] == kWatchdogPipeFd) {
-      fcntl(fds[0], F_SETFD, 0);
-    } else {
-      dup2(fds[0], kWatchdogPipeFd);
-    }
-    execv(argv[0], argv);
-    _exit(127);
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  // The copy stays open across exec (a descriptor that already has the number only loses
+  // its close-on-exec flag).
+  // Our own connection to the X server, held by the watchdog: if we die, the server does not
+  // see it, and our cover and grabs stay until the watchdog hands over. Parked on a high
+  // number first, so neither copy overwrites the other's source.
+  xcb_connection_t* c = x11::Connection();
+  if (c) posix_spawn_file_actions_adddup2(&actions, xcb_get_file_descriptor(c), kParkedFd);
+  posix_spawn_file_actions_adddup2(&actions, fds[0], kWatchdogPipeFd);
+  if (c) {
+    posix_spawn_file_actions_adddup2(&actions, kParkedFd, kDisplayFd);
+    posix_spawn_file_actions_addclose(&actions, kParkedFd);
   }
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  Reap();
+  const int failed = posix_spawn(&child_, argv[0], &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
   close(fds[0]);
-  if (child < 0) {
+  if (failed != 0) {
+    child_ = 0;
     close(fds[1]);
+    qWarning("varnok: cannot start varnok-watchdog: %s", std::strerror(failed));
     return;
   }
-  waitpid(child, nullptr, 0);
   pipe_ = fds[1];
+}
+
+// The watchdog ends at once on "U"; reaped at the next lock or when the cover goes.
+void CrashWatchdog::Reap() {
+  if (child_ > 0 && waitpid(child_, nullptr, WNOHANG) != 0) child_ = 0;
 }
 
 void CrashWatchdog::Stop() {
@@ -109,6 +126,8 @@ void CrashWatchdog::Stop() {
   (void)!send(pipe_, &unlocked, 1, MSG_NOSIGNAL);
   close(pipe_);
   pipe_ = -1;
+  // Gone by then, almost always: no zombie is left between two locks.
+  QTimer::singleShot(200, this, [this] { Reap(); });
 }
 
 }  // namespace varnok::platform

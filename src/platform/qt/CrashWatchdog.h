@@ -8,6 +8,8 @@
 
 #include <QObject>
 
+#include <sys/types.h>
+
 class QWidget;
 
 namespace varnok::platform {
@@ -24,8 +26,10 @@ class CrashWatchdog : public QObject {
  private:
   void Start();
   void Stop();
+  void Reap();
 
   QWidget& cover_;
+  pid_t child_ = 0;
   int pipe_ = -1;  // our end; its closing without "U" is the program's death
 };
 
