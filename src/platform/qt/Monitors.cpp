@@ -46,8 +46,11 @@ Layout Current() {
 bool MayHaveChanged(const xcb_generic_event_t& event) {
   const uint8_t type = event.response_type & ~0x80;
   if (type == XCB_CONFIGURE_NOTIFY) {
+    // Qt drops a ConfigureNotify when a later one reported to the same window is queued. With
+    // the root's substructure selected (while locked), the root's own one may give way to a
+    // child's (the lock window fitted, a panel moved): any reported through the root counts.
     const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
-    return configure.window == x11::Root() && configure.event == configure.window;
+    return configure.event == x11::Root();
   }
   xcb_connection_t* c = x11::Connection();
   const xcb_query_extension_reply_t* randr = c ? xcb_get_extension_data(c, &xcb_randr_id) : nullptr;

@@ -17,7 +17,8 @@ struct Layout {
 Layout Current();
 
 // True for an event after which the monitors may be others: RandR announces a change, or
-// the root window was configured (the server does that when a monitor is set or deleted).
+// the root window was configured (the server does that when a monitor is set or deleted), or
+// one of its children was, whose event may stand for the root's that Qt dropped.
 bool MayHaveChanged(const xcb_generic_event_t& event);
 
 }  // namespace varnok::platform::monitors
