@@ -143,13 +143,34 @@ void LockStacking::OnMapped(xcb_window_t window) {
   Focus(window);
 }
 
+xcb_window_t LockStacking::TopLevel(xcb_window_t window) {
+  xcb_connection_t* c = x11::Connection();
+  const xcb_window_t root = x11::Root();
+  // PointerRoot and None name no window.
+  while (c && window != XCB_NONE && window != XCB_INPUT_FOCUS_POINTER_ROOT && window != root) {
+    x11::Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+    if (!tree || tree->parent == root) return window;
+    window = tree->parent;
+  }
+  return XCB_NONE;
+}
+
 void LockStacking::Reclaim() {
   reclaimUntil_ = std::chrono::steady_clock::now() + kReclaimFor;
+  mappedSinceReclaim_.clear();
   FocusTopUnlessOwn();
 }
 
 void LockStacking::FocusTopUnlessOwn() {
-  if (!OwnUserWindow(InputFocus())) Focus(Top());
+  const xcb_window_t focus = InputFocus();
+  if (OwnUserWindow(focus)) return;
+  // The window manager falls back on a window that was there before; one that appeared since
+  // takes the foreground as it would anyway, and the guard decides on it.
+  if (!mappedSinceReclaim_.empty() &&
+      std::ranges::find(mappedSinceReclaim_, TopLevel(focus)) != mappedSinceReclaim_.end())
+    return;
+  Focus(Top());
 }
 
 bool LockStacking::eventFilter(QObject* watched, QEvent* event) {
@@ -215,6 +236,8 @@ bool LockStacking::nativeEventFilter(const QByteArray& eventType, void* message,
     case XCB_MAP_NOTIFY: {
       const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
       if (map->event == map->window && OwnUserWindow(map->window)) OnMapped(map->window);
+      if (map->event == x11::Root() && Reclaiming() && !own::Window(map->window))
+        mappedSinceReclaim_.push_back(map->window);
       break;
     }
     case XCB_UNMAP_NOTIFY:

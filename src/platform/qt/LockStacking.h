@@ -6,7 +6,8 @@
 // The focus never falls to the window manager's choice while locked, or it would hand it to
 // some other client, which the guard then closes: before one of the program's windows hides
 // it goes to the program's newest other window, and when any window goes away the focus is
-// taken back to the program's newest window.
+// taken back to the program's newest window, unless another client's window appeared
+// meanwhile and took it.
 //
 // While locked the lock window covers every monitor (CoverArea.h) and the program's windows
 // stay above every other client's (StayAbove.h).
@@ -64,6 +65,8 @@ class LockStacking : public QObject, public QAbstractNativeEventFilter {
   void FocusTopUnlessOwn();
   static void Focus(xcb_window_t window);
   static xcb_window_t InputFocus();
+  // The child of the root that holds `window`: a managed client's frame.
+  static xcb_window_t TopLevel(xcb_window_t window);
 
   void TrackFocus(const xcb_generic_event_t& event);
   // Adds the structure events the lock follows to Qt's selection on the root window.
@@ -76,6 +79,8 @@ class LockStacking : public QObject, public QAbstractNativeEventFilter {
   xcb_window_t ownFocus_ = XCB_NONE;
   std::vector<xcb_window_t> mapped_;  // the program's windows mapped while locked, oldest first
   std::chrono::steady_clock::time_point reclaimUntil_;
+  // Other clients' windows mapped on the root while the focus is being taken back.
+  std::vector<xcb_window_t> mappedSinceReclaim_;
   uint32_t rootMask_ = 0;  // Qt's own selection on the root, given back when unlocked
   StayAbove stayAbove_;
   ForegroundCache foreground_;
