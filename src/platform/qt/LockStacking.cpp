@@ -191,6 +191,14 @@ bool LockStacking::eventFilter(QObject* watched, QEvent* event) {
     // manager drops a withdrawn window's states, so the topmost one is set at every show.
     ApplyFlags(*w);
     if (w->property(kTopmost).toBool()) KeepAbove(*w, false);
+  } else if (event->type() == QEvent::MouseButtonPress && active_) {
+    // Above the cover no window manager gives a clicked window the focus: a dialog that was
+    // open when the lock came up would otherwise never get its typing back.
+    QWidget* top = w->window();
+    if (top && own::IsUserWindow(*top) && !own::IsCover(*top)) {
+      const auto window = static_cast<xcb_window_t>(top->internalWinId());
+      if (window != XCB_NONE && InputFocus() != window) Focus(window);
+    }
   } else if (event->type() == own::AboutToHide() && active_) {
     const auto window = static_cast<xcb_window_t>(w->internalWinId());
     std::erase(mapped_, window);
