@@ -80,7 +80,7 @@ void FormHost::MouseMove(int button, int shift, int x, int y) {
     const GripStrip& strip = Strip(*grip);
     control_.GripMouseMove(*grip, static_cast<int16_t>(button), static_cast<int16_t>(shift),
                            static_cast<float>(x - strip.left), static_cast<float>(y - strip.top));
-    ApplyPointer(Strip(*grip).pointer);
+    ApplyPointer(strip.pointer);
     return;
   }
   ApplyPointer(pointer_);

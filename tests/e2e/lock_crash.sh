@@ -61,10 +61,7 @@ done
 # The password unlocks the last instance; its watchdog ends with the lock.
 e2e_double_click 300 200
 e2e_wait_for 10 "the logon dialog" e2e_has_window "登陆验证" "$pid" || e2e_fail "no dialog; log: $(log)"
-dialog=$(e2e_window "登陆验证" "$pid")
-e2e_wait_for 5 "the dialog to have the focus" e2e_focused "$dialog" || e2e_fail "dialog not focused"
-xdotool type secret
-xdotool key Return
+e2e_type_password "$pid" secret
 e2e_wait_for 10 "the unlock" e2e_unlocked "$pid" || e2e_fail "still locked; log: $(log)"
 e2e_wait_for 5 "the watchdog to end" eval '[ "$(watchdogs)" = 0 ]' || e2e_fail "the watchdog stays"
 
