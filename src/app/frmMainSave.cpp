@@ -1,5 +1,5 @@
-// The settings window's OK button: the password check, the hot keys registered again, the
-// settings written to the Config row and applied at once.
+// The settings window's OK button: the password check, the settings written to the Config
+// row, and once they are stored, the hot keys registered again and the rest applied.
 #include "app/Program.h"
 #include "app/frmMain.h"
 #include "config/Controls.h"
@@ -71,17 +71,12 @@ void frmMain::cmdOK_Click() {
   if (newPassword.empty()) newPassword = stored;
   closeRecordset();
 
-  program_.HotKey().Register(hotkeys::kProgramHotKey, true);
-  program_.HotKey().Register(hotkeys::kLockHotKey, true);
-
-  IsExitLock = f.Value("checkExitLock") == 1;
-
   try {
     // One transaction: the file holds all nine fields old or all nine new, whatever stops
     // the save (a busy or read-only file, the program killed half-way).
     ado::Transaction transaction(*st.AdoConn);
-    // A recordset of its own, opened again after the boxes above: their events may have
-    // used the shared one.
+    // A recordset of its own, gone with this block whatever stops the write; the shared
+    // one stays free for the events that run inside the boxes below.
     ado::Recordset rs;
     rs.Open(ado::Source::Table("Config"), *st.AdoConn);
     if (rs.IsBOF()) EndDamaged();
@@ -94,6 +89,12 @@ void frmMain::cmdOK_Click() {
     d.MessageBox(&f, kSaveFailed, kNotice, platform::MB_ICONERROR);
     return;
   }
+
+  // Only settings that are stored are put in force: after a failed write the hot keys and
+  // the pull-out lock stay as the file keeps them, and as the next start reads them.
+  program_.HotKey().Register(hotkeys::kProgramHotKey, true);
+  program_.HotKey().Register(hotkeys::kLockHotKey, true);
+  IsExitLock = f.Value("checkExitLock") == 1;
 
   ApplyCheckUsb();
 
