@@ -21,7 +21,10 @@ bool Window::Unload() {
   if (!form_) return true;
   int cancel = 0;
   Form_Unload(cancel);
-  if (cancel != 0) return false;
+  if (cancel != 0) {
+    if (skin_) skin_->UnloadCancelled();
+    return false;
+  }
   skin_.reset();
   form_.reset();
   return true;

@@ -128,6 +128,10 @@ bool FormHost::MenuClick(std::string_view item) {
   return true;
 }
 
+void FormHost::UnloadCancelled() {
+  control_.ParentUnloadCancelled();
+}
+
 // The parent window.
 
 platform::WindowHandle FormHost::ParentWindow() {

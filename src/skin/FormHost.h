@@ -41,6 +41,8 @@ class FormHost final : public Host {
   void Resized();
   // True when the item was one of the system menu's ("mnuSyst(N)").
   bool MenuClick(std::string_view item);
+  // The form's unload handler cancelled the unload: the form and this control stay.
+  void UnloadCancelled();
 
   // Host.
   platform::WindowHandle ParentWindow() override;

@@ -217,6 +217,10 @@ void zrForms::Close() {
   host_.UnloadParent();
 }
 
+void zrForms::ParentUnloadCancelled() {
+  s_.m_blnAlive = true;
+}
+
 void zrForms::mnuSyst_Click(int16_t Index) {
   Trap(procedures::mnuSyst_Click, [&] {
     const MenuChoice choice = menu_.Choose(Index);

@@ -103,6 +103,9 @@ class zrForms {
   void GripMouseUp();
   // A chosen item of the system menu.
   void mnuSyst_Click(int16_t Index);
+  // The parent's unload was cancelled (a window that only hides when closed): it stays, and
+  // so does the control's message handling that its close switched off.
+  void ParentUnloadCancelled();
 
   // Window states.
   void zrWindowState(bool apply);
