@@ -2,7 +2,6 @@
 
 #include <libudev.h>
 #include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/linux/usb/UeventSource.h"
 #include "platform/linux/usb/UsbDeviceId.h"
 
 namespace varnok::platform {
@@ -85,24 +85,11 @@ bool SysfsHoldsEventDevice(udev_device* device) {
   return !eventNumber || !sysfsNumber || *eventNumber == *sysfsNumber;
 }
 
-// "udev": events that come after udevd has recorded the device, whose removal events still
-// carry the device's properties. Nobody sends them while udevd is not running (containers,
-// minimal systems): then "kernel", the kernel's own uevents, which name the same devices;
-// the IDs come from sysfs either way, and removals from the IDs seen before.
-enum class UeventSource { Udev, Kernel };
-
-// udevd listens on its control socket while it runs. VARNOK_UDEV_CONTROL names another file
-// to look for, so tests choose either source on any machine.
-bool UdevdRunning() {
-  const char* control = std::getenv("VARNOK_UDEV_CONTROL");
-  return ::access(control && *control ? control : "/run/udev/control", F_OK) == 0;
-}
-
 // umockdev turns the netlink socket of either source into a Unix socket and sends its
 // made-up events, marked as udev's, to both, so tests need no other stand-in.
 // Adds why it failed to `errors`.
 MonitorPtr OpenMonitor(udev* context, UeventSource source, std::string& errors) {
-  const char* name = source == UeventSource::Udev ? "udev" : "kernel";
+  const char* name = MonitorName(source);
   const auto fail = [&](const char* what, int error) {
     if (!errors.empty()) errors += "; ";
     errors += std::string("cannot ") + what + " the " + name + " monitor: " + std::strerror(error);
@@ -145,14 +132,13 @@ struct LinuxUsbEvents::Impl : std::enable_shared_from_this<Impl> {
 void LinuxUsbEvents::Impl::Open() {
   UdevPtr context(udev_new());
   if (!context) throw UsbEventsError("USB device events: cannot create a udev context");
-  // udevd's events first when it runs, else the kernel's; the other one only when the first
-  // cannot be opened at all.
-  const UeventSource first = UdevdRunning() ? UeventSource::Udev : UeventSource::Kernel;
-  const UeventSource second =
-      first == UeventSource::Udev ? UeventSource::Kernel : UeventSource::Udev;
+  // The IDs come from sysfs whichever source is read, and removals from the IDs seen before.
   std::string errors;
-  MonitorPtr opened = OpenMonitor(context.get(), first, errors);
-  if (!opened) opened = OpenMonitor(context.get(), second, errors);
+  MonitorPtr opened;
+  OpenUeventSource(std::getenv("VARNOK_UDEV_CONTROL"), [&](UeventSource source) {
+    opened = OpenMonitor(context.get(), source, errors);
+    return opened != nullptr;
+  });
   if (!opened) throw UsbEventsError("USB device events: " + errors);
   udev = std::move(context);
   monitor = std::move(opened);
