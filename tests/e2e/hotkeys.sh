@@ -53,13 +53,12 @@ xdotool key Caps_Lock
 xdotool key ctrl+alt+shift+F1 ctrl+alt+shift+F2
 e2e_wait_for 5 "both presses" eval '[ "$(presses 1001)" = 4 ] && [ "$(presses 1002)" = 2 ]' ||
   e2e_fail "presses while locked not seen; log: $(log)"
-! e2e_wait_for 1 "a dialog that must not come" e2e_has_window "登陆验证" "$pid" ||
+e2e_never 1 "a dialog" e2e_has_window "登陆验证" "$pid" ||
   e2e_fail "the program hot key opened the dialog while locked"
 
 e2e_double_click 300 200
 e2e_wait_for 10 "the logon dialog" e2e_has_window "登陆验证" "$pid" || e2e_fail "no dialog to unlock"
-xdotool type secret
-xdotool key Return
+e2e_type_password "$pid" secret
 e2e_wait_for 10 "the unlock" e2e_unlocked "$pid" || e2e_fail "still locked; log: $(log)"
 
 # Not one of the presses reached the xterm.

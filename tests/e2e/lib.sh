@@ -55,14 +55,33 @@ e2e_spawn() {
   E2E_PIDS+=("$E2E_PID")
 }
 
-# e2e_wait_for SECONDS WHAT COMMAND...: polls COMMAND until it succeeds or time is up.
+# e2e_wait_for SECONDS WHAT COMMAND...: polls COMMAND until it succeeds, and gives up once
+# SECONDS times E2E_PATIENCE (default 4) have passed. SECONDS is what the condition may take
+# on a quiet machine; the factor is for a loaded one (CI's, or ./test's sanitizer build
+# compiling beside the tests). A ceiling, never a delay: it returns as soon as COMMAND holds.
 e2e_wait_for() {
-  local seconds=$1 what=$2
+  local seconds=$(($1 * ${E2E_PATIENCE:-4})) what=$2
   shift 2
   local deadline=$(($(date +%s%N) + seconds * 1000000000))
   until "$@" >/dev/null 2>&1; do
     if (($(date +%s%N) > deadline)); then
       e2e_log "timed out after ${seconds}s waiting for: $what"
+      return 1
+    fi
+    sleep 0.05
+  done
+}
+
+# e2e_never SECONDS WHAT COMMAND...: true when COMMAND did not succeed once in SECONDS, for
+# what must not happen after an input that leaves nothing else to wait for. The time is
+# not stretched: a slow machine can only let such a check pass, never fail it wrongly.
+e2e_never() {
+  local seconds=$1 what=$2
+  shift 2
+  local deadline=$(($(date +%s%N) + seconds * 1000000000))
+  until (($(date +%s%N) > deadline)); do
+    if "$@" >/dev/null 2>&1; then
+      e2e_log "came within ${seconds}s, and must not: $what"
       return 1
     fi
     sleep 0.05
@@ -135,11 +154,27 @@ e2e_window() {
 e2e_has_window() { [ -n "$(e2e_window "$@")" ]; }
 
 # Mapped windows of a process: none while it runs in the background. Its icon docked in the
-# panel's notification area is the panel's to show and does not count.
+# panel's notification area is the panel's to show and does not count. The panel is asked
+# after the windows, so an icon docked in between is still known as the panel's.
 e2e_visible_windows() {
-  local docked
+  local visible docked
+  visible=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null || true)
+  [ -n "$visible" ] || return 0
   docked=$(e2e_panel_windows)
-  xdotool search --onlyvisible --pid "$1" 2>/dev/null | grep -vxF -e "${docked:-none}" || true
+  grep -vxF -e "${docked:-none}" <<<"$visible" || true
+}
+
+# e2e_describe_windows PID: a line for each of e2e_visible_windows, for a failure's message:
+# the id, the title, where it lies and whether the window manager manages it.
+e2e_describe_windows() {
+  local id info
+  for id in $(e2e_visible_windows "$1"); do
+    info=$(xwininfo -id "$id" 2>/dev/null) || continue
+    awk -v id="$id" 'NR == 1 {sub(/^[^"]*/, ""); name = $0} /Absolute upper-left X:/ {x = $4}
+      /Absolute upper-left Y:/ {y = $4} /Width:/ {w = $2} /Height:/ {h = $2}
+      /Override Redirect State:/ {o = $4}
+      END {printf "[%s %s %dx%d+%d+%d override-redirect %s] ", id, name, w, h, x, y, o}' <<<"$info"
+  done
 }
 
 # True when the window is marked to be left out of the taskbar and the pager.
@@ -158,10 +193,19 @@ e2e_task_list() {
   done
 }
 
-# Presses a key in a window: it is activated first, so the real key (XTEST) reaches it.
+# Presses a key in a window: it is activated first, and the key (XTEST) goes once the window
+# has the keyboard focus, which the window manager gives it a moment after the activation.
 e2e_key() {
   xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
+  e2e_await_focus "$1"
   xdotool key --clearmodifiers "$2"
+}
+
+# e2e_await_focus WINDOW: waits until WINDOW has the keyboard focus, or fails the test. Keys
+# typed before would go to whichever window had it.
+e2e_await_focus() {
+  e2e_wait_for 5 "window $1 to have the focus" e2e_focused "$1" ||
+    e2e_fail "the focus is on $(e2e_focus), not on $1"
 }
 
 # e2e_screenshot NAME: the whole screen to $E2E_TMP/NAME.png once it has stopped changing
@@ -329,8 +373,7 @@ e2e_type_password() {
   local logon
   logon=$(e2e_window "登陆验证" "$1")
   [ -n "$logon" ] || e2e_fail "no logon dialog to type into"
-  e2e_wait_for 5 "the logon dialog to have the focus" e2e_focused "$logon" ||
-    e2e_fail "the focus is on $(e2e_focus), not on the logon dialog $logon"
+  e2e_await_focus "$logon"
   xdotool type --delay 10 "$2"
   xdotool key Return
 }

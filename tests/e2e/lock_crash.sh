@@ -83,9 +83,8 @@ e2e_wait_for 10 "the program to end" e2e_gone "$pid" || e2e_fail "the password d
 e2e_wait_for 5 "the watchdog to end" eval '[ "$(watchdogs)" = 0 ]' || e2e_fail "the watchdog stays"
 e2e_wait_for 5 "the panel" e2e_panel_shown || e2e_fail "the panel stays hidden"
 [ -z "$(watchdog_cover)" ] || e2e_fail "the watchdog covers the screen"
-if e2e_wait_for 3 "a new start, which must not come" eval '[ -n "$(other_instance 0)" ]' 2>/dev/null; then
+e2e_never 3 "a new start" eval '[ -n "$(other_instance 0)" ]' ||
   e2e_fail "the program was started again after a clean exit"
-fi
 
 e2e_victim_untouched
 e2e_log "ok"

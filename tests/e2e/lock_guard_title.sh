@@ -24,8 +24,8 @@ e2e_wait_for 5 "the namesake to take the foreground" \
   eval 'xprop -root _NET_ACTIVE_WINDOW | grep -qi "$(printf "0x%x" "$window")"' ||
   e2e_fail "the namesake never became active"
 # Many guard ticks with it in front: it stays.
-sleep 1
-e2e_alive "$namesake" || e2e_fail "the guard closed a window titled as the logon dialog"
+e2e_never 1 "the guard to close the namesake" e2e_gone "$namesake" ||
+  e2e_fail "the guard closed a window titled as the logon dialog"
 
 xdotool set_window --name "renamed" "$window"
 e2e_wait_for 5 "the guard to close the renamed window" e2e_gone "$namesake" ||

@@ -30,6 +30,7 @@ centre=$((x + w / 2))
 ((x >= 800 && x + w <= 1600 && centre >= 1190 && centre <= 1210)) ||
   e2e_fail "the dialog at ${x},${y} ${w}x${h} is not centred on the right monitor"
 e2e_keep_shot "$(e2e_screenshot monitors-2-logon)"
+e2e_await_focus "$(e2e_window "登陆验证" "$pid")"
 xdotool key Escape
 e2e_wait_for 5 "the dialog to go" eval '! e2e_has_window "登陆验证" "$pid"' || e2e_fail "Esc left the dialog"
 

@@ -21,9 +21,8 @@ xdotool key F1
 # dialog would have come. (A window spawned right after the input is no marker: the window
 # manager does not give a new window the focus so soon after the user typed, so the guard
 # would have nothing to close.)
-if e2e_wait_for 2 "a logon dialog, which must not come" e2e_has_window "登陆验证" "$pid"; then
+e2e_never 2 "a logon dialog" e2e_has_window "登陆验证" "$pid" ||
   e2e_fail "the lock window opened the logon dialog"
-fi
 e2e_locked "$pid" || e2e_fail "no longer locked"
 e2e_keep_shot "$(e2e_screenshot lock-usb-checking)"
 e2e_log "ok"

@@ -29,7 +29,8 @@ e2e_skips_task_list "$box" || e2e_fail "box lacks SKIP_TASKBAR/SKIP_PAGER: $(xpr
 e2e_key "$box" Return
 e2e_wait_for 20 "the start to finish" e2e_ready "$dir" || e2e_fail "not ready after OK"
 e2e_alive "$pid" || e2e_fail "program ended after the warning"
-e2e_wait_for 5 "no visible window" test -z "$(e2e_visible_windows "$pid")" ||
-  e2e_fail "visible windows: $(e2e_visible_windows "$pid")"
+# A function, so that each poll looks again (the tray icon docks in the panel meanwhile).
+no_window() { [ -z "$(e2e_visible_windows "$pid")" ]; }
+e2e_wait_for 5 "no visible window" no_window || e2e_fail "visible windows: $(e2e_describe_windows "$pid")"
 [ "$(grep -c '^msgbox' "$dir/varnok.log")" -eq 1 ] || e2e_fail "more boxes: $(cat "$dir/varnok.log")"
 e2e_log "ok"

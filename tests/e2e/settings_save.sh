@@ -20,7 +20,8 @@ wrong='msgbox frmMain 16 "提示" "密码不正确！！"'
 setting() { e2e_db show "$db" | awk -v k="$1" '$1 == k {gsub(/"/, "", $2); print $2}'; }
 exec_line() { grep '^Exec=' "$entry"; }
 settings_shown() { e2e_has_window "Varnok V1.02" "$pid"; }
-# Controls of the settings window, in twips.
+# Controls of the settings window, in twips. The click gives the window the focus (through
+# the window manager, a moment later), so what is typed next reaches the control.
 click() {
   local win
   win=$(e2e_window "Varnok V1.02" "$pid")
@@ -29,6 +30,7 @@ click() {
   lockKey) e2e_click_control "$win" 3840 1400 735 300 ;; # ComboKey(7)
   textPwd) e2e_click_control "$win" 1200 1800 3375 270 ;;
   esac
+  e2e_await_focus "$win"
 }
 # save PASSWORD: the current password into textPwd, then Enter (OK, the default button).
 save() {
@@ -83,7 +85,7 @@ e2e_box_ok "$pid" "$log" 2 "$saved"
 
 # The old lock key is free again (its press reaches no hot key), the new one locks.
 xdotool key ctrl+alt+shift+F2
-! e2e_wait_for 1 "a lock that must not come" e2e_locked "$pid" || e2e_fail "the old lock key still locks"
+e2e_never 1 "a lock" e2e_locked "$pid" || e2e_fail "the old lock key still locks"
 xdotool key ctrl+alt+shift+F9
 e2e_wait_for 10 "the lock" e2e_locked "$pid" || e2e_fail "the new lock key did not lock; log: $(cat "$log")"
 

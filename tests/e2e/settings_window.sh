@@ -31,7 +31,7 @@ e2e_keep_shot "$(e2e_screenshot settings-window)"
 
 for key in Escape alt+F4; do
   e2e_key "$win" "$key"
-  e2e_wait_for 10 "$key to hide the window" hidden || e2e_fail "$key left the window up"
+  e2e_wait_for 10 "$key to hide the window" hidden || e2e_fail "$key left the window up: $(e2e_describe_windows "$pid")"
   e2e_alive "$pid" || e2e_fail "$key ended the program"
   kill "$pid"
   wait "$pid" 2>/dev/null || true

@@ -17,9 +17,12 @@ skin_close_xy() {
 
 # skin_drag WINDOW DX DY: presses the left button on the title, moves by a pixel (the move
 # starts from where the pointer is then), by (DX, DY) in ten steps and lets go; the window
-# manager (or the program, over the lock) moves the window.
+# manager (or the program, over the lock) moves the window. Either follows pointer motion
+# only once it has taken the move over, which a loaded machine may do after the last step:
+# the pointer stirs at the end point until the window is there, and only then lets go.
 skin_drag() {
-  local x y i
+  local x y wx wy i
+  read -r wx wy _ <<<"$(e2e_geometry "$1")"
   read -r x y <<<"$(skin_title_xy "$1")"
   xdotool mousemove "$x" "$y"
   sleep 0.2
@@ -31,8 +34,16 @@ skin_drag() {
     xdotool mousemove $((x + $2 * i / 10)) $((y + $3 * i / 10))
     sleep 0.05
   done
-  sleep 0.1
+  e2e_wait_for 5 "the window to follow the drag" skin_stir_until_moved "$1" $((wx + $2)) $((wy + $3)) \
+    $((x + $2)) $((y + $3)) || true
   xdotool mouseup 1
+}
+# skin_stir_until_moved WINDOW X Y PX PY: true once the window's corner is at (X, Y); else
+# the pointer moves off (PX, PY) by a pixel and back.
+skin_stir_until_moved() {
+  skin_moved "$1" "$2" "$3" && return 0
+  xdotool mousemove "$4" $(($5 + 1)) mousemove "$4" "$5"
+  return 1
 }
 
 # skin_at WINDOW X Y W H: the window's client area is there.

@@ -36,12 +36,12 @@ e2e_keep_shot "$(e2e_window_shot "$win" skin-settings-window)"
 skin_title_checks "$win"
 read -r x y <<<"$(skin_close_xy "$win")"
 xdotool mousemove "$x" "$y" click 1
-e2e_wait_for 10 "the close button to hide the window" hidden || e2e_fail "the close button left it up"
+e2e_wait_for 10 "the close button to hide the window" hidden || e2e_fail "the close button left it up: $(e2e_describe_windows "$pid")"
 e2e_alive "$pid" || e2e_fail "the close button ended the program"
 stop
 show_settings
 e2e_key "$win" alt+F4
-e2e_wait_for 10 "Alt+F4 to hide the window" hidden || e2e_fail "Alt+F4 left it up"
+e2e_wait_for 10 "Alt+F4 to hide the window" hidden || e2e_fail "Alt+F4 left it up: $(e2e_describe_windows "$pid")"
 e2e_alive "$pid" || e2e_fail "Alt+F4 ended the program"
 
 # The device list, from the tray menu and the password, twice.
@@ -63,9 +63,9 @@ e2e_keep_shot "$(e2e_window_shot "$list" skin-device-list)"
 skin_title_checks "$list"
 read -r x y <<<"$(skin_close_xy "$list")"
 xdotool mousemove "$x" "$y" click 1
-e2e_wait_for 10 "the close button to close the list" hidden || e2e_fail "the close button left it up"
+e2e_wait_for 10 "the close button to close the list" hidden || e2e_fail "the close button left it up: $(e2e_describe_windows "$pid")"
 open_device_list
 e2e_key "$list" alt+F4
-e2e_wait_for 10 "Alt+F4 to close the list" hidden || e2e_fail "Alt+F4 left it up"
+e2e_wait_for 10 "Alt+F4 to close the list" hidden || e2e_fail "Alt+F4 left it up: $(e2e_describe_windows "$pid")"
 e2e_alive "$pid" || e2e_fail "closing the device list ended the program"
 e2e_log "ok"

@@ -30,7 +30,7 @@ menu_shown() { e2e_has_popup "$pid"; }
 menu_gone() { ! e2e_has_popup "$pid"; }
 
 e2e_tray_click "$pid" 1
-! e2e_wait_for 1 "a dialog that must not come" e2e_has_window "登陆验证" "$pid" ||
+e2e_never 1 "a dialog" e2e_has_window "登陆验证" "$pid" ||
   e2e_fail "a single click opened the dialog"
 menu_gone || e2e_fail "a single click opened the menu"
 
@@ -81,8 +81,7 @@ xdotool key l
 e2e_wait_for 10 "the lock" e2e_locked "$pid" || e2e_fail "the menu did not lock; log: $(log)"
 e2e_double_click 300 200
 e2e_wait_for 10 "the logon dialog" e2e_has_window "登陆验证" "$pid" || e2e_fail "no dialog to unlock"
-xdotool type secret
-xdotool key Return
+e2e_type_password "$pid" secret
 e2e_wait_for 10 "the unlock" e2e_unlocked "$pid" || e2e_fail "still locked; log: $(log)"
 
 # Exit: the dialog works during the wait; cancelling keeps the program.

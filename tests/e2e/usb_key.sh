@@ -15,12 +15,10 @@ log() { cat "$dir/varnok.log"; }
 e2e_keep_shot "$(e2e_screenshot usb-key-1-locked)"
 
 # Another serial of the same model is another device. The registered key answers within
-# milliseconds (bench/usb_plugin.sh), so two seconds without a dialog are a clear no;
-# e2e_wait_for reports that time-out, which is the outcome wanted here.
+# milliseconds (bench/usb_plugin.sh), so two seconds without a dialog are a clear no.
 usb_plug 0781 5567 4C530002
-if e2e_wait_for 2 "a logon dialog" usb_logon_shown "$pid" 2>/dev/null; then
+e2e_never 2 "a logon dialog" usb_logon_shown "$pid" ||
   e2e_fail "an unregistered device brought up the logon dialog"
-fi
 e2e_locked "$pid" || e2e_fail "an unregistered device changed the lock"
 
 usb_plug 0781 5567 4C530001

@@ -36,8 +36,9 @@ class PollLoop final : public FdWatcher {
     return watch;
   }
 
-  // Runs the callbacks of readable descriptors until `done` holds; false after the limit.
-  bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
+  // Runs the callbacks of readable descriptors until `done` holds; false after the limit, a
+  // ceiling for a loaded machine (the emulated uevents come from another process).
+  bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 30s) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
