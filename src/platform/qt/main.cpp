@@ -6,9 +6,6 @@
 #include <QTranslator>
 #include <QWidget>
 
-#include <time.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -24,32 +21,11 @@
 #include "platform/qt/QtFdWatcher.h"
 #include "platform/qt/QtForms.h"
 #include "platform/qt/QtTheme.h"
+#include "platform/qt/ReadyFile.h"
 #include "platform/qt/TrayIcon.h"
 
-namespace {
-
-long long WallClockNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  return ts.tv_sec * 1'000'000'000LL + ts.tv_nsec;
-}
-
-// Tells a waiting test or benchmark that the start is over: "ready", then the wall-clock
-// nanoseconds at main() and now, so the start can be timed without polling error. Written
-// under another name and renamed, so a reader never sees half of it.
-void WriteReadyFile(const char* path, long long mainNs) {
-  const std::string tmp = std::string(path) + ".tmp";
-  std::FILE* f = std::fopen(tmp.c_str(), "w");
-  if (!f) return;
-  std::fprintf(f, "ready\nmain_ns %lld\nready_ns %lld\n", mainNs, WallClockNs());
-  std::fclose(f);
-  std::rename(tmp.c_str(), path);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  const long long mainNs = WallClockNs();
+  const long long mainNs = varnok::platform::ready::WallClockNs();
   QApplication app(argc, argv);
   // The program runs on with every window hidden; only the logic ends it.
   app.setQuitOnLastWindowClosed(false);
@@ -90,7 +66,7 @@ int main(int argc, char** argv) {
       }
   }
 
-  if (const char* ready = std::getenv("VARNOK_READY_FILE"); ready && *ready)
-    WriteReadyFile(ready, mainNs);
+  // A waiting test or benchmark learns that the start is over.
+  varnok::platform::ready::Write(mainNs);
   return app.exec();
 }
