@@ -1,6 +1,14 @@
 #include "config/Sqlite.h"
 
+#include <openssl/crypto.h>
+
+#include <array>
+#include <climits>
+#include <optional>
+#include <span>
+
 #include "config/ADO.h"
+#include "config/KeyDerivation.h"
 
 namespace varnok::sqlite {
 
@@ -32,6 +40,61 @@ ado::Fault FaultOf(int code) {
   throw ado::Error(text, FaultOf(code));
 }
 
+// SQLCipher 3 keys a file with PBKDF2-HMAC-SHA1 of the password and the salt in the file's
+// first bytes, into an AES-256 key.
+constexpr size_t kSaltBytes = 16;
+constexpr size_t kKeyBytes = 32;
+
+// The salt of an existing file, read through the library's own open file; nothing for a new
+// (empty) file, whose salt the library makes when it first writes.
+std::optional<std::array<unsigned char, kSaltBytes>> FileSalt(sqlite3* db) {
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+      file == nullptr || file->pMethods == nullptr)
+    return std::nullopt;
+  std::array<unsigned char, kSaltBytes> salt{};
+  if (file->pMethods->xRead(file, salt.data(), kSaltBytes, 0) != SQLITE_OK) return std::nullopt;
+  return salt;
+}
+
+// A text the library may take as a ready key (x'...' with the key's bytes in hex, perhaps
+// followed by a salt's) rather than as a password.
+bool IsRawKey(std::string_view key) {
+  const bool rawSize =
+      key.size() == kKeyBytes * 2 + 3 || key.size() == (kKeyBytes + kSaltBytes) * 2 + 3;
+  return rawSize && key.starts_with("x'") && key.ends_with("'");
+}
+
+std::string RawKey(std::span<const unsigned char> key) {
+  constexpr char kHex[] = "0123456789abcdef";
+  std::string text = "x'";
+  for (unsigned char b : key) {
+    text += kHex[b >> 4];
+    text += kHex[b & 15];
+  }
+  text += '\'';
+  return text;
+}
+
+// Keys the connection with the key the library would derive from the password, derived here
+// in a fraction of the library's time. False when that is not sure to be the library's key
+// (another major version, a new file, a password that is itself a raw key, ...): the library
+// derives it then.
+bool KeyDerivedHere(sqlite3* db, std::string_view version, std::string_view password) {
+  if (!version.starts_with("3.") || IsRawKey(password)) return false;
+  Statement rounds(db, "PRAGMA cipher_default_kdf_iter");
+  const int64_t iterations = rounds.Step() ? rounds.Int(0) : 0;
+  const auto salt = FileSalt(db);
+  if (iterations <= 0 || iterations > INT_MAX || !salt) return false;
+  std::array<unsigned char, kKeyBytes> key{};
+  Pbkdf2HmacSha1(password, *salt, static_cast<int>(iterations), key);
+  std::string raw = RawKey(key);
+  OPENSSL_cleanse(key.data(), key.size());
+  const int rc = sqlite3_key_v2(db, "main", raw.data(), static_cast<int>(raw.size()));
+  OPENSSL_cleanse(raw.data(), raw.size());
+  return rc == SQLITE_OK;
+}
+
 }  // namespace
 
 Database OpenKeyed(const std::string& path, std::string_view password) {
@@ -42,16 +105,21 @@ Database OpenKeyed(const std::string& path, std::string_view password) {
     throw ado::Error(path + ": " + (db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc)),
                      db ? FaultOf(sqlite3_extended_errcode(db.get())) : FaultOf(rc));
   }
+  // A plain library would accept the key silently and read and write the file in clear.
+  std::string version;
+  {
+    Statement query(db.get(), "PRAGMA cipher_version");
+    if (query.Step()) version = query.Text(0);
+  }
+  if (version.empty()) {
+    throw ado::Error("the database library does not encrypt (not linked against SQLCipher)");
+  }
+  if (KeyDerivedHere(db.get(), version, password)) return db;
   // The key goes in as bytes: a password pasted into a PRAGMA would need quoting and could
   // end up in a log of statements.
   if (sqlite3_key_v2(db.get(), "main", password.data(), static_cast<int>(password.size())) !=
       SQLITE_OK) {
     throw ado::Error(path + ": " + sqlite3_errmsg(db.get()));
-  }
-  // A plain library accepts the key silently and would read and write the file in clear.
-  Statement version(db.get(), "PRAGMA cipher_version");
-  if (!version.Step() || version.Text(0).empty()) {
-    throw ado::Error("the database library does not encrypt (not linked against SQLCipher)");
   }
   return db;
 }
