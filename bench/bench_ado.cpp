@@ -1,13 +1,17 @@
-// What a start pays for the database (the key derivation dominates), and the cipher on a
-// password as long as the settings window allows.
+// What a start pays for the database (the key derivation dominates), the file's key derived
+// by the program and by OpenSSL, and the cipher on a password as long as the settings window
+// allows.
 #include <benchmark/benchmark.h>
+#include <openssl/evp.h>
 #include <stdlib.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 
 #include "config/ADO.h"
 #include "config/Controls.h"
+#include "config/KeyDerivation.h"
 #include "config/Schema.h"
 
 namespace {
@@ -51,6 +55,29 @@ void BM_ConnectAndReadConfig(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ConnectAndReadConfig)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// The delivered file's key: 64000 rounds of PBKDF2-HMAC-SHA1 into 32 bytes.
+constexpr int kRounds = 64000;
+constexpr std::array<unsigned char, 16> kSalt{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+
+void BM_KeyDerivation(benchmark::State& state) {
+  std::array<unsigned char, 32> key{};
+  for (auto _ : state) {
+    varnok::sqlite::Pbkdf2HmacSha1("tulperk", kSalt, kRounds, key);
+    benchmark::DoNotOptimize(key);
+  }
+}
+BENCHMARK(BM_KeyDerivation)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+void BM_KeyDerivationOpenSsl(benchmark::State& state) {
+  std::array<unsigned char, 32> key{};
+  for (auto _ : state) {
+    PKCS5_PBKDF2_HMAC_SHA1("tulperk", 7, kSalt.data(), kSalt.size(), kRounds, key.size(),
+                           key.data());
+    benchmark::DoNotOptimize(key);
+  }
+}
+BENCHMARK(BM_KeyDerivationOpenSsl)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_EncryptText20(benchmark::State& state) {
   for (auto _ : state)

@@ -1,6 +1,7 @@
 // PBKDF2 with HMAC-SHA-1 (RFC 2898), the key derivation the database files were made with.
 // OpenSSL's own makes a new HMAC context at every one of the file's 64000 rounds, which was
-// a third of the program's start; this one hashes each pad once and copies plain states.
+// a third of the program's start; this one hashes each pad once, starts each round from a
+// copy of its state and runs the output blocks' rounds in turns.
 #pragma once
 
 #include <span>
