@@ -62,11 +62,3 @@ TEST(QtTheme, SystemColoursComeFromThePalette) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  // No display needed, also when the test list is read at build time.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -1,11 +1,14 @@
 #include "platform/qt/ProgramIcon.h"
 
+#include <QGuiApplication>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
-#include <initializer_list>
+#include <map>
+#include <vector>
 
 namespace varnok::platform::icons {
 
@@ -68,22 +71,90 @@ QPixmap LogoPixmap(QSize size, qreal pixelRatio) {
 
 namespace {
 
-QIcon Drawn(std::initializer_list<int> sides) {
-  QIcon icon;
-  for (int side : sides) icon.addPixmap(LogoPixmap(QSize(side, side), 1));
-  return icon;
+// The picture at `side` pixels, drawn the first time that side is asked for and kept for the
+// run: the window icon and the tray icon share theirs.
+const QPixmap& Side(int side) {
+  static std::map<int, QPixmap> drawn;
+  auto it = drawn.find(side);
+  if (it == drawn.end()) it = drawn.emplace(side, LogoPixmap(QSize(side, side), 1)).first;
+  return it->second;
+}
+
+// The icon in a set of square sizes, each drawn only when it is first asked for: a title bar
+// shows one of them, the tray another, and a window list three. It picks and scales as Qt's
+// icon of ready pixmaps does (the smallest size at least as large, else the largest, scaled
+// down smoothly), so it shows the very pictures that icon showed.
+class LogoEngine : public QIconEngine {
+ public:
+  explicit LogoEngine(std::vector<int> sides) : sides_(std::move(sides)) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const QPaintDevice* device = painter->device();
+    const qreal ratio = device ? device->devicePixelRatio() : qGuiApp->devicePixelRatio();
+    painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
+  }
+
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    // Disabled, active and selected looks are made by Qt's own engine from the pictures.
+    if (mode != QIcon::Normal) return Drawn().pixmap(size, 1.0, mode, state);
+    QPixmap picture = Side(BestSide(size));
+    const QSize fitted = Fitted(picture.size(), size);
+    if (picture.size() != fitted)
+      picture = picture.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return picture;
+  }
+
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+    const int side = BestSide(size);
+    return Fitted(QSize(side, side), size);
+  }
+
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    QList<QSize> sizes;
+    if (mode != QIcon::Normal || state != QIcon::Off) return sizes;
+    for (int side : sides_) sizes.append(QSize(side, side));
+    return sizes;
+  }
+
+  QIconEngine* clone() const override { return new LogoEngine(sides_); }
+  QString key() const override { return QStringLiteral("varnok-logo"); }
+
+ private:
+  int BestSide(const QSize& size) const {
+    const auto wanted = static_cast<qint64>(size.width()) * size.height();
+    for (int side : sides_)
+      if (static_cast<qint64>(side) * side >= wanted) return side;
+    return sides_.back();
+  }
+
+  static QSize Fitted(QSize picture, const QSize& size) {
+    if (picture.width() > size.width() || picture.height() > size.height())
+      picture.scale(size, Qt::KeepAspectRatio);
+    return picture;
+  }
+
+  QIcon Drawn() const {
+    QIcon icon;
+    for (int side : sides_) icon.addPixmap(Side(side));
+    return icon;
+  }
+
+  std::vector<int> sides_;  // ascending
+};
+
+QIcon Lazy(std::vector<int> sides) {
+  return QIcon(new LogoEngine(std::move(sides)));  // the icon owns its engine
 }
 
 }  // namespace
 
 QIcon Program() {
-  // Drawn once: the tray asks for it at every add.
-  static const QIcon icon = Drawn({16, 20, 22, 24, 32, 48, 64, 128, 256});
+  static const QIcon icon = Lazy({16, 20, 22, 24, 32, 48, 64, 128, 256});
   return icon;
 }
 
 QIcon Window() {
-  static const QIcon icon = Drawn({16, 32, 48});
+  static const QIcon icon = Lazy({16, 32, 48});
   return icon;
 }
 

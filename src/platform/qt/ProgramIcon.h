@@ -20,7 +20,8 @@ inline constexpr IconHandle kProgram = 1;
 void DrawLogo(QPainter& painter, const QRectF& target);
 // The picture in a pixmap of `size` logical pixels, sharp on a screen with `pixelRatio`.
 QPixmap LogoPixmap(QSize size, qreal pixelRatio);
-// The icon, drawn for every size from 16 to 256 pixels: the tray's.
+// The icon, in every size from 16 to 256 pixels: the tray's. Each size is drawn when it is
+// first shown.
 QIcon Program();
 // The icon of the windows, in the few sizes window lists use: every window sends all its
 // sizes to the X server as it is created, and the large ones made that take milliseconds.
