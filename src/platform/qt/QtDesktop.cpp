@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/qt/LayeredWindow.h"
 #include "platform/qt/OwnWindows.h"
@@ -107,6 +108,13 @@ void QtDesktop::MessageBox(const Form* owner, std::string_view text, std::string
   // A title and a close button on the frame, as a message box has; no minimize or maximize.
   box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                      Qt::WindowCloseButtonHint);
+  if (trace::On()) {
+    // A line of its own: tests match the box's line above exactly.
+    std::string buttons;
+    for (const QAbstractButton* button : box.buttons())
+      buttons += " \"" + button->text().toStdString() + "\"";
+    trace::Line("box buttons%s", buttons.c_str());
+  }
   const auto* form = dynamic_cast<const QtForm*>(owner);
   if (form && form->Visible()) {
     box.winId();

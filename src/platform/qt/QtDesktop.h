@@ -22,11 +22,11 @@ namespace varnok::platform {
 class QtDesktop : public Desktop {
  public:
   // VARNOK_TRACE=1: every message box is also written to stderr as a line
-  // `msgbox OWNER STYLE "CAPTION" "TEXT"`, and the lock's steps as `taskbar lookup NS`,
-  // `grab held NS`, `lock covered NS`, and each hot key press as `hotkey ID NS` (wall-clock
-  // ns), for tests and benchmarks. Windows with a drawn frame add `form resized FORM WxH`,
-  // `surface drawn FORM WxH NS` (the drawing since the last time it was shown) and
-  // `surface painted WxH NS` (putting it on the window), durations in ns.
+  // `msgbox OWNER STYLE "CAPTION" "TEXT"`, then its buttons as `box buttons "TEXT"...`, and
+  // the lock's steps as `taskbar lookup NS`, `grab held NS`, `lock covered NS`, and each hot
+  // key press as `hotkey ID NS` (wall-clock ns), for tests and benchmarks. Windows with a drawn
+  // frame add `form resized FORM WxH`, `surface drawn FORM WxH NS` (the drawing since the last time
+  // it was shown) and `surface painted WxH NS` (putting it on the window), durations in ns.
   explicit QtDesktop(EventLog& log);
   ~QtDesktop() override;
   QtDesktop(const QtDesktop&) = delete;

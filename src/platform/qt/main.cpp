@@ -1,9 +1,6 @@
 // varnok: the program on an X11 desktop. Qt windows, Linux services, the shared logic.
 #include <QApplication>
 #include <QFont>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <QWidget>
 
 #include <cstdlib>
@@ -20,6 +17,7 @@
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtFdWatcher.h"
 #include "platform/qt/QtForms.h"
+#include "platform/qt/QtTexts.h"
 #include "platform/qt/QtTheme.h"
 #include "platform/qt/ReadyFile.h"
 #include "platform/qt/TrayIcon.h"
@@ -37,11 +35,9 @@ int main(int argc, char** argv) {
   QApplication::setFont(font);
   // Every window of the program, forms and message boxes, wears the program's icon.
   QApplication::setWindowIcon(varnok::platform::icons::Window());
-  // Message box buttons in the desktop's language, when Qt's translations are installed.
-  QTranslator qtbase;
-  if (qtbase.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QApplication::installTranslator(&qtbase);
+  // Message box buttons and Qt's other texts in Chinese, as the windows are, when Qt's
+  // translations are installed.
+  const auto qtTexts = varnok::platform::InstallChineseQtTexts();
 
   varnok::platform::LinuxEventLog log;
   varnok::platform::QtDesktop desktop(log);
