@@ -33,8 +33,7 @@ platform::FormLayout frmAbout::Layout() const {
   AddControl(f, ControlKind::Label, "lMade", std::string("程序设计：") + kAuthor, 1440, 240, 3195,
              255);
   AddControl(f, ControlKind::Label, "lDate", "设计时间： 2006-11-10", 1440, 600, 3195, 255);
-  AddControl(f, ControlKind::Label, "lSystem", "适用平台： Windows 2k/xp/2003", 1440, 960, 3195,
-             255);
+  AddControl(f, ControlKind::Label, "lSystem", "适用平台： Linux (X11)", 1440, 960, 3195, 255);
   AddControl(f, ControlKind::Label, "lEmail", "Email ： ", 1440, 1320, 900, 255);
   AddControl(f, ControlKind::Label, "lEmailAddress", kEmail, 2340, 1320, 2295, 255);
   AddControl(f, ControlKind::Label, "LPage", "网站支持：", 1440, 1680, 900, 255);
