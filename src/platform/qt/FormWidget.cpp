@@ -70,6 +70,7 @@ void FormWidget::WatchPointer(QWidget& control) {
 
 void FormWidget::setVisible(bool visible) {
   if (!visible && isVisible()) own::AnnounceHide(*this);
+  if (visible && !isVisible() && beforeShow) beforeShow();
   QWidget::setVisible(visible);
 }
 

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 #include "platform/Forms.h"
 #include "platform/WindowProcedures.h"
 #include "platform/qt/KeySymbols.h"
@@ -23,7 +25,10 @@ class FormWidget : public QWidget {
   FormWidget(FormEvents& events, WindowProcedures& procedures, KeySymbols& symbols);
 
   // The form is gone for the logic: no more events reach it.
-  void Detach() { events_ = nullptr; }
+  void Detach() {
+    events_ = nullptr;
+    beforeShow = nullptr;
+  }
 
   // Runs a handler unless the form has been unloaded. The handler may unload it.
   template <class F>
@@ -44,6 +49,8 @@ class FormWidget : public QWidget {
 
   QPushButton* defaultButton = nullptr;  // pressed by Enter
   QPushButton* cancelButton = nullptr;   // pressed by Esc
+  // Runs whenever the hidden window is about to show, however it is shown.
+  std::function<void()> beforeShow;
 
   void setVisible(bool visible) override;
 

@@ -103,6 +103,9 @@ QtForm::QtForm(const FormLayout& layout, FormEvents& events, WindowProcedures& p
     previous = control;
   }
   for (const MenuLayout& m : layout.menus) AddMenu(m);
+  w.beforeShow = [this] {
+    while (!pendingCombos_.empty()) FinishCombo(pendingCombos_.front().combo);
+  };
   // The window exists from the load on, so it has a handle, and its procedure.
   handle_ = static_cast<WindowHandle>(w.winId());
   procedures_.AddForm(handle_, events);
@@ -168,19 +171,10 @@ void QtForm::AddControl(const ControlLayout& c) {
       break;
     }
     case ControlKind::ComboBox: {
+      // Its text field and list are made when the form first shows or the combo box is
+      // first used otherwise: until then the logic's text is kept here.
       auto* combo = new QComboBox(&w);
-      combo->setEditable(true);
-      combo->setInsertPolicy(QComboBox::NoInsert);  // typed texts do not join the list
-      combo->setCompleter(nullptr);                 // and are not completed while typed
-      for (const std::string& entry : c.list) combo->addItem(ToQ(entry));
-      combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
-      combo->setEditText(text);
-      // Qt picks a list entry that matches the typed text when editing ends; that is no
-      // selection by the user, so only picks from the list and arrow keys report one.
-      QObject::disconnect(combo->lineEdit(), &QLineEdit::editingFinished, combo, nullptr);
-      QObject::connect(combo, &QComboBox::activated, &w, [&w, id] {
-        w.Fire([&](FormEvents& e) { e.Control_Select(id.toStdString()); });
-      });
+      pendingCombos_.push_back({combo, c.list, text});
       control = combo;
       break;
     }
@@ -206,6 +200,39 @@ void QtForm::AddControl(const ControlLayout& c) {
   controls_.emplace(c.Id(), control);
 }
 
+QtForm::PendingCombo* QtForm::Pending(const QWidget* control) const {
+  for (PendingCombo& p : pendingCombos_)
+    if (p.combo == control) return &p;
+  return nullptr;
+}
+
+void QtForm::FinishCombo(const QWidget* control) const {
+  PendingCombo* pending = Pending(control);
+  if (!pending) return;
+  QComboBox* combo = pending->combo;
+  FormWidget& w = *widget_;
+  const QString id = combo->objectName();
+  combo->setEditable(true);
+  combo->setInsertPolicy(QComboBox::NoInsert);  // typed texts do not join the list
+  combo->setCompleter(nullptr);                 // and are not completed while typed
+  for (const std::string& entry : pending->list) combo->addItem(ToQ(entry));
+  SetComboText(*combo, pending->text);
+  // Qt picks a list entry that matches the typed text when editing ends; that is no
+  // selection by the user, so only picks from the list and arrow keys report one.
+  QObject::disconnect(combo->lineEdit(), &QLineEdit::editingFinished, combo, nullptr);
+  QObject::connect(combo, &QComboBox::activated, &w, [&w, id] {
+    w.Fire([&](FormEvents& e) { e.Control_Select(id.toStdString()); });
+  });
+  pendingCombos_.erase(pendingCombos_.begin() + (pending - pendingCombos_.data()));
+}
+
+void QtForm::SetComboText(QComboBox& combo, const QString& text) {
+  // The matching entry becomes current, as a text set from code selects it; the text itself
+  // stays exactly as given.
+  combo.setCurrentIndex(combo.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+  combo.setEditText(text);
+}
+
 void QtForm::AddMenu(const MenuLayout& m) {
   FormWidget& w = *widget_;
   auto* menu = new QMenu(&w);
@@ -228,12 +255,18 @@ QWidget* QtForm::Widget() const {
   return widget_.get();
 }
 
-QWidget* QtForm::Control(std::string_view id) const {
+QWidget* QtForm::Find(std::string_view id) const {
   auto it = controls_.find(id);
   if (it != controls_.end()) return it->second;
   qWarning("varnok: form %s has no control %.*s", name_.c_str(), static_cast<int>(id.size()),
            id.data());
   return nullptr;
+}
+
+QWidget* QtForm::Control(std::string_view id) const {
+  QWidget* c = Find(id);
+  FinishCombo(c);
+  return c;
 }
 
 WindowHandle QtForm::Handle() const {
@@ -265,7 +298,8 @@ void QtForm::Move(int left, int top, int width, int height) {
 }
 
 std::string QtForm::Text(std::string_view id) const {
-  QWidget* c = Control(id);
+  QWidget* c = Find(id);
+  if (const PendingCombo* pending = Pending(c)) return pending->text.toStdString();
   QString text;
   if (auto* label = qobject_cast<QLabel*>(c))
     text = label->text();
@@ -281,8 +315,12 @@ std::string QtForm::Text(std::string_view id) const {
 }
 
 void QtForm::SetText(std::string_view id, std::string_view value) {
-  QWidget* c = Control(id);
+  QWidget* c = Find(id);
   const QString text = ToQ(value);
+  if (PendingCombo* pending = Pending(c)) {
+    pending->text = text;
+    return;
+  }
   if (auto* label = qobject_cast<QLabel*>(c)) {
     label->setText(text);
   } else if (auto* button = qobject_cast<QAbstractButton*>(c)) {
@@ -290,10 +328,7 @@ void QtForm::SetText(std::string_view id, std::string_view value) {
   } else if (auto* edit = qobject_cast<QLineEdit*>(c)) {
     edit->setText(text);
   } else if (auto* combo = qobject_cast<QComboBox*>(c)) {
-    // The matching entry becomes current, as a text set from code selects it; the text
-    // itself stays exactly as given.
-    combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
-    combo->setEditText(text);
+    SetComboText(*combo, text);
   }
 }
 

@@ -2,6 +2,8 @@
 // named by the control's id ("checkUsb", "ComboKey(3)").
 #pragma once
 
+#include <QString>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +14,7 @@
 #include "platform/WindowProcedures.h"
 #include "platform/qt/KeySymbols.h"
 
+class QComboBox;
 class QListWidget;
 class QMenu;
 class QObject;
@@ -82,7 +85,20 @@ class QtForm : public Form {
   QWidget* Widget() const;
 
  private:
+  // A combo box whose text field and list are not made yet, and the text it is to show.
+  struct PendingCombo {
+    QComboBox* combo;
+    std::vector<std::string> list;
+    QString text;
+  };
+
+  // The control, null (and a warning) when there is none.
+  QWidget* Find(std::string_view id) const;
+  // The same, ready for any use: a combo box gets its text field and list.
   QWidget* Control(std::string_view id) const;
+  PendingCombo* Pending(const QWidget* control) const;
+  void FinishCombo(const QWidget* control) const;
+  static void SetComboText(QComboBox& combo, const QString& text);
   QListWidget* ListBox(std::string_view id) const;
   void AddControl(const ControlLayout& layout);
   void AddMenu(const MenuLayout& layout);
@@ -97,6 +113,9 @@ class QtForm : public Form {
   // The surface of a form without a drawn frame: drawn on, never shown.
   std::unique_ptr<SurfaceImage> hiddenSurface_;
   QMenu* itemsMenu_ = nullptr;  // PopupItems' menu, a child of widget_
+  // A hidden settings window's nine editable combo boxes were a tenth of the start; they are
+  // finished when first needed. Mutable: reading a control may finish it.
+  mutable std::vector<PendingCombo> pendingCombos_;
 };
 
 class QtForms : public Forms {

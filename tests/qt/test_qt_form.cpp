@@ -1,0 +1,100 @@
+// A form's controls on the real desktop: Tab visits them in the layout's order, combo boxes
+// included, and a combo box keeps the text the logic gives it, with its list entry
+// selected, from the load on.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "platform/Forms.h"
+#include "platform/WindowProcedures.h"
+#include "platform/qt/KeySymbols.h"
+#include "platform/qt/QtForms.h"
+#include "support/NullDesktop.h"
+
+using namespace varnok::platform;
+
+namespace {
+
+struct NoEvents : FormEvents {
+  void Form_CloseRequest() override {}
+};
+
+FormLayout Layout() {
+  FormLayout f;
+  f.name = "frmTest";
+  f.width = 6000;
+  f.height = 3000;
+  AddControl(f, ControlKind::TextBox, "textA", "", 100, 100, 1500, 300);
+  AddControl(f, ControlKind::Label, "lB", "标签", 100, 500, 1500, 300);
+  AddControl(f, ControlKind::ComboBox, "ComboKey(0)", "Ctrl", 100, 900, 1500, 300).list = {
+      "None", "Alt", "Ctrl", "Shift"};
+  AddControl(f, ControlKind::CheckBox, "checkC", "选择", 100, 1300, 1500, 300);
+  AddControl(f, ControlKind::ComboBox, "ComboKey(1)", "F9", 100, 1700, 1500, 300).list = {"F1",
+                                                                                          "F2"};
+  AddControl(f, ControlKind::Button, "cmdOK", "确定", 100, 2100, 1500, 300);
+  return f;
+}
+
+// The control a focused widget belongs to: a combo box's text field is the combo box.
+QString ControlOf(const QWidget* w) {
+  if (w && qobject_cast<const QLineEdit*>(w) && qobject_cast<const QComboBox*>(w->parentWidget()))
+    w = w->parentWidget();
+  return w ? w->objectName() : QString();
+}
+
+class QtFormTest : public ::testing::Test {
+ protected:
+  varnok::fakes::NullDesktop desktop_;
+  WindowProcedures procedures_{desktop_};
+  KeySymbols symbols_;
+  QtForms forms_{procedures_, symbols_};
+  NoEvents events_;
+};
+
+TEST_F(QtFormTest, TabVisitsTheControlsInLayoutOrder) {
+  const auto form = forms_.Load(Layout(), events_);
+  form->Show();
+  QWidget* window = static_cast<QtForm&>(*form).Widget();
+  QApplication::setActiveWindow(window);
+  form->SetFocus("textA");
+  std::vector<QString> visited;
+  for (int i = 0; i < 6; ++i) {
+    visited.push_back(ControlOf(QApplication::focusWidget()));
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &tab);
+  }
+  const std::vector<QString> expected = {"textA",       "ComboKey(0)", "checkC",
+                                         "ComboKey(1)", "cmdOK",       "textA"};
+  EXPECT_EQ(visited, expected);
+}
+
+TEST_F(QtFormTest, ComboBoxTextBeforeAndAfterTheFirstShow) {
+  const auto form = forms_.Load(Layout(), events_);
+  EXPECT_EQ(form->Text("ComboKey(0)"), "Ctrl");
+  form->SetText("ComboKey(0)", "Alt");
+  form->SetText("ComboKey(1)", "F12");  // not in its list: kept as typed
+  EXPECT_EQ(form->Text("ComboKey(0)"), "Alt");
+  // However the window comes to show (here as the developer aid shows the settings window).
+  static_cast<QtForm&>(*form).Widget()->show();
+  auto* first = static_cast<QtForm&>(*form).Widget()->findChild<QComboBox*>("ComboKey(0)");
+  auto* second = static_cast<QtForm&>(*form).Widget()->findChild<QComboBox*>("ComboKey(1)");
+  ASSERT_TRUE(first && second);
+  EXPECT_TRUE(first->isEditable());
+  EXPECT_EQ(first->count(), 4);
+  EXPECT_EQ(first->currentIndex(), 1);
+  EXPECT_EQ(first->currentText(), "Alt");
+  EXPECT_EQ(second->currentIndex(), -1);
+  EXPECT_EQ(form->Text("ComboKey(1)"), "F12");
+  form->SetText("ComboKey(1)", "F2");
+  EXPECT_EQ(second->currentIndex(), 1);
+  EXPECT_EQ(form->Text("ComboKey(1)"), "F2");
+}
+
+}  // namespace
