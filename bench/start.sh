@@ -80,11 +80,14 @@ done
   echo "start, main() to ready ($runs runs): $(bench_stats ${main_us[varnok]})"
   echo "bare Qt window, launch to ready ($runs runs): $(bench_stats ${launch_us[bare]})"
   echo "bare Qt window, main() to ready ($runs runs): $(bench_stats ${main_us[bare]})"
-  launch_ratio=$(awk -v a="$(bench_median 1 ${launch_us[varnok]})" \
-    -v b="$(bench_median 1 ${launch_us[bare]})" 'BEGIN {printf "%.2f", a / b}')
-  main_ratio=$(awk -v a="$(bench_median 1 ${main_us[varnok]})" \
-    -v b="$(bench_median 1 ${main_us[bare]})" 'BEGIN {printf "%.2f", a / b}')
 }
+# ratio "LIST" "LIST": the first list's median over the second's.
+ratio() {
+  # shellcheck disable=SC2086 # the lists are words
+  awk -v a="$(bench_median 1 $1)" -v b="$(bench_median 1 $2)" 'BEGIN {printf "%.2f", a / b}'
+}
+launch_ratio=$(ratio "${launch_us[varnok]}" "${launch_us[bare]}")
+main_ratio=$(ratio "${main_us[varnok]}" "${main_us[bare]}")
 echo "ratio to the bare Qt window (medians): launch to ready $launch_ratio, main() to ready $main_ratio"
 
 # Idle for the measurement; nothing to wait for.

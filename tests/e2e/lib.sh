@@ -170,7 +170,7 @@ e2e_describe_windows() {
   local id info
   for id in $(e2e_visible_windows "$1"); do
     info=$(xwininfo -id "$id" 2>/dev/null) || continue
-    awk -v id="$id" 'NR == 1 {sub(/^[^"]*/, ""); name = $0} /Absolute upper-left X:/ {x = $4}
+    awk -v id="$id" '/^xwininfo: Window id:/ {sub(/^[^"]*/, ""); name = $0} /Absolute upper-left X:/ {x = $4}
       /Absolute upper-left Y:/ {y = $4} /Width:/ {w = $2} /Height:/ {h = $2}
       /Override Redirect State:/ {o = $4}
       END {printf "[%s %s %dx%d+%d+%d override-redirect %s] ", id, name, w, h, x, y, o}' <<<"$info"
