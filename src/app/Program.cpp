@@ -3,6 +3,7 @@
 #include "app/Window.h"
 #include "app/frmMain.h"
 #include "hotkeys/HotKey.h"
+#include "lock/SessionLock.h"
 #include "lock/frmLock.h"
 #include "lock/frmLogon.h"
 #include "shell/Reg.h"
@@ -50,6 +51,10 @@ void Program::ReleaseDesktopForExit() {
 void Program::Start() {
   main_ = std::make_unique<frmMain>(*this);
   main_->Form();
+  // A second instance has unloaded itself by now: it never holds the session's sleep.
+  if (!main_->Loaded()) return;
+  sessionLock_ = std::make_unique<lock::SessionLock>(*lock_, platform_.session, platform_.log);
+  platform_.session.Watch(*sessionLock_);
 }
 
 }  // namespace varnok::app

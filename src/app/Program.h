@@ -16,6 +16,7 @@ class Window;
 namespace varnok::lock {
 class frmLock;
 class frmLogon;
+class SessionLock;
 }  // namespace varnok::lock
 namespace varnok::ui {
 class frmAddUsb;
@@ -39,8 +40,9 @@ class Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  // Creates the settings window; its load sequence runs. Returns when the sequence has
-  // finished (or ended the program through the platform).
+  // Creates the settings window; its load sequence runs, then the program watches the
+  // session (its lock request, sleep, the screen saver). Returns when that is done (or the
+  // sequence ended the program through the platform).
   void Start();
 
   ProcessState& State() { return state_; }
@@ -77,6 +79,7 @@ class Program {
   std::unique_ptr<ui::frmAbout> about_;
   std::unique_ptr<hotkeys::HotKey> hotKey_;
   std::unique_ptr<shell::Reg> reg_;
+  std::unique_ptr<lock::SessionLock> sessionLock_;
 };
 
 }  // namespace varnok::app

@@ -90,6 +90,7 @@ void frmLock::LockScreenFun() {
   checkTask_->SetEnabled(true);
   st.IsLocked = true;
   f.Show();
+  platform_.session.SetLockedHint(true);
 }
 
 void frmLock::checkTask_Timer() {
@@ -131,7 +132,10 @@ void frmLock::Form_Unload(int& cancel) {
   platform::Desktop& d = platform_.desktop;
   d.ShowWindow(TaskbarHwnd, platform::SW_SHOW);
   checkTask_->SetEnabled(false);
+  const bool wasLocked = st.IsLocked;
   st.IsLocked = false;
+  // The lock window also serves the tray's menu: its unload alone is no unlock.
+  if (wasLocked) platform_.session.SetLockedHint(false);
   // Gone once: the exit path finds no hook left to remove.
   st.KeyHookHandle.reset();
   // The timer belongs to the window and goes with it.

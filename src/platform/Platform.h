@@ -6,6 +6,7 @@
 #include "platform/Forms.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
+#include "platform/Session.h"
 #include "platform/Theme.h"
 #include "platform/Tray.h"
 #include "platform/UsbEvents.h"
@@ -21,6 +22,7 @@ struct Platform {
   Tray& tray;
   Registry& registry;
   Theme& theme;
+  Session& session;
 };
 
 }  // namespace varnok::platform

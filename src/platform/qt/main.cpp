@@ -22,6 +22,17 @@
 #include "platform/qt/ReadyFile.h"
 #include "platform/qt/TrayIcon.h"
 
+namespace {
+// Until the login manager backend lands: nothing is reported, nothing is held.
+class NoSession : public varnok::platform::Session {
+ public:
+  void Watch(varnok::platform::SessionEvents&) override {}
+  void HoldSleep() override {}
+  void LetSleepGoOnOnceLocked() override {}
+  void SetLockedHint(bool) override {}
+};
+}  // namespace
+
 int main(int argc, char** argv) {
   const long long mainNs = varnok::platform::ready::WallClockNs();
   QApplication app(argc, argv);
@@ -48,7 +59,9 @@ int main(int argc, char** argv) {
   varnok::platform::QtTray tray(desktop.Procedures());
   varnok::platform::LinuxRegistry registry;
   varnok::platform::QtTheme theme;
-  varnok::platform::Platform platform{desktop, forms, process, usb, log, tray, registry, theme};
+  NoSession session;
+  varnok::platform::Platform platform{desktop, forms,    process, usb,    log,
+                                      tray,    registry, theme,   session};
   varnok::app::Program program(platform, varnok::config::Secrets::FromEnvironment());
   program.Start();
 

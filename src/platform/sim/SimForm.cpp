@@ -39,6 +39,7 @@ SimForm::SimForm(SimInstance& instance, const platform::FormLayout& layout,
     : events(ev),
       instance_(instance),
       name_(layout.name),
+      role_(layout.role),
       handle_(instance.world.NewHandle()),
       menus_(layout.menus),
       rect_{0, 0, layout.width, layout.height} {
@@ -86,6 +87,7 @@ void SimForm::Show() {
   instance_.Line("window " + name_ + " show");
   // Out of the task list, a minimised window has no other way back.
   SetWindowState(platform::vbNormal);
+  if (role_ == platform::WindowRole::LockCover) instance_.session.CoverShown();
 }
 
 void SimForm::Hide() {

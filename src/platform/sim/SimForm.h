@@ -38,6 +38,7 @@ class SimForm : public platform::Form {
   void Show() override;
   void Hide() override;
   bool Visible() const override { return visible_; }
+  platform::WindowRole Role() const { return role_; }
   void Move(int left, int top, int width, int height) override;
   std::string Text(std::string_view control) const override;
   void SetText(std::string_view control, std::string_view text) override;
@@ -109,6 +110,7 @@ class SimForm : public platform::Form {
 
   SimInstance& instance_;
   std::string name_;
+  platform::WindowRole role_;
   platform::WindowHandle handle_;
   bool visible_ = false;
   mutable std::map<std::string, SimControl, std::less<>> controls_;

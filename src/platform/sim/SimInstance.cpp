@@ -110,6 +110,7 @@ void SimInstance::ReleaseAll() {
   std::erase_if(world.trayIcons, [this](const SimTrayIcon& i) { return i.owner == this; });
   std::erase_if(world.usbSinks, [this](const SimUsbSink& s) { return s.owner == this; });
   if (world.popup && OwnForm(world.popup->form)) world.popup.reset();
+  session.Ended();
 }
 
 void SimInstance::EndProgram() {

@@ -13,6 +13,7 @@
 #include "platform/UsbEvents.h"
 #include "platform/WindowProcedures.h"
 #include "platform/sim/SimRegistry.h"
+#include "platform/sim/SimSession.h"
 #include "platform/sim/SimTheme.h"
 #include "platform/sim/SimWorld.h"
 
@@ -38,11 +39,12 @@ class SimInstance : public platform::Desktop,
   platform::WindowProcedures procedures{*this};
   SimRegistry registry;
   SimTheme theme{world};
+  SimSession session{*this};
   std::unique_ptr<app::Program> program;
 
   // Every service of the simulated desktop, as the program is given them.
   platform::Platform Services() {
-    return {*this, *this, *this, *this, *this, *this, registry, theme};
+    return {*this, *this, *this, *this, *this, *this, registry, theme, session};
   }
 
   // Loaded forms by name.

@@ -151,6 +151,11 @@ class SimWorld {
   std::vector<SimUsbSink> usbSinks;
   uint64_t nextSink = 1;
   bool usbUnavailable = false;
+
+  // A login manager serves the session (`login-manager on`); it lets a sleep wait for a
+  // program at most this long, as logind's InhibitDelayMaxUSec does by default.
+  bool loginManager = false;
+  static constexpr int kInhibitDelayMaxMs = 5000;
   void UsbEvent(platform::UsbEventKind kind, const std::string& deviceId);
 
  private:

@@ -142,6 +142,10 @@ void Simulator::Execute(const Words& w) {
       {"paint", &Simulator::PaintCommand},
       {"skin", &Simulator::SkinCommand},
       {"restore", &Simulator::RestoreCommand},
+      {"login-manager", &Simulator::LoginManagerCommand},
+      {"session", &Simulator::SessionCommand},
+      {"system", &Simulator::SystemCommand},
+      {"screensaver", &Simulator::ScreenSaverCommand},
   };
   auto it = kCommands.find(w[0].text);
   if (it == kCommands.end()) throw ScriptError("unknown command " + w[0].text);

@@ -1,6 +1,7 @@
 // Runs a varnok-sim script against the simulated desktop.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -76,6 +77,13 @@ class Simulator {
   void SkinCommand(const Words& w);
   // The registry (RegistryCommands.cpp).
   void RegCommand(const Words& w);
+  // The session and the machine (SessionCommands.cpp).
+  void LoginManagerCommand(const Words& w);
+  void SessionCommand(const Words& w);
+  void SystemCommand(const Words& w);
+  void ScreenSaverCommand(const Words& w);
+  // Delivers a trigger to every running program that watches the session.
+  void ToWatchers(const std::function<void(platform::SessionEvents&)>& deliver);
   // The configuration file behind the program's back (DatabaseCommands.cpp).
   void DbCommand(const Words& w);
 

@@ -1,0 +1,43 @@
+// The desktop session and the machine's sleep, as the login manager and the display
+// server report them: the session asks for the lock, the system is about to sleep or has
+// resumed, the screen saver started. All of it is optional: without a login manager (or
+// a display server without a screen saver) nothing is ever reported, the calls below do
+// nothing, and one line in the event log says what is missing.
+#pragma once
+
+namespace varnok::platform {
+
+// What the logic does when the session or the machine asks; called on the user-interface
+// thread.
+class SessionEvents {
+ public:
+  virtual ~SessionEvents() = default;
+  // The session's lock request (a desktop's lock button, `loginctl lock-session`).
+  virtual void SessionAsksForLock() = 0;
+  // The system is about to sleep: sleep waits (within the login manager's limit) until
+  // `LetSleepGoOnOnceLocked` has seen the lock hold.
+  virtual void SystemAboutToSleep() = 0;
+  // The system woke from sleep.
+  virtual void SystemResumed() = 0;
+  // The display server's screen saver turned on (idle timeout or `xset s activate`).
+  virtual void ScreenSaverStarted() = 0;
+};
+
+class Session {
+ public:
+  virtual ~Session() = default;
+  // Starts reporting to `events` and holds the next sleep (as `HoldSleep`). Reports stop
+  // when the session object goes.
+  virtual void Watch(SessionEvents& events) = 0;
+  // Sleep waits for the program from now on: a delay inhibitor is held (nothing new when
+  // one is held already).
+  virtual void HoldSleep() = 0;
+  // Sleep may go on as soon as the lock cover is up over every monitor with the keyboard
+  // and the pointer grabbed, never before; if that does not come within the time the
+  // login manager grants, sleep goes on then anyway and the event log says why.
+  virtual void LetSleepGoOnOnceLocked() = 0;
+  // The session's locked hint, read by desktops and `loginctl`.
+  virtual void SetLockedHint(bool locked) = 0;
+};
+
+}  // namespace varnok::platform

@@ -1,0 +1,45 @@
+// The session and the machine: the login manager, its lock request, sleep and resume, and
+// the display server's screen saver.
+#include "platform/sim/Simulator.h"
+
+namespace varnok::sim {
+
+void Simulator::LoginManagerCommand(const Words& w) {
+  Expect(w, 2, "login-manager on|off");
+  if (w[1].text != "on" && w[1].text != "off") throw ScriptError("usage: login-manager on|off");
+  world_.loginManager = w[1].text == "on";
+}
+
+void Simulator::SessionCommand(const Words& w) {
+  Expect(w, 2, "session lock");
+  if (w[1].text != "lock") throw ScriptError("usage: session lock");
+  if (!world_.loginManager) throw ScriptError("no login manager serves the session");
+  ToWatchers([](platform::SessionEvents& e) { e.SessionAsksForLock(); });
+}
+
+void Simulator::SystemCommand(const Words& w) {
+  Expect(w, 2, "system sleep|resume");
+  const bool sleep = w[1].text == "sleep";
+  if (!sleep && w[1].text != "resume") throw ScriptError("usage: system sleep|resume");
+  if (!world_.loginManager) throw ScriptError("no login manager serves the session");
+  ToWatchers([sleep](platform::SessionEvents& e) {
+    if (sleep)
+      e.SystemAboutToSleep();
+    else
+      e.SystemResumed();
+  });
+}
+
+void Simulator::ScreenSaverCommand(const Words& w) {
+  Expect(w, 2, "screensaver on");
+  if (w[1].text != "on") throw ScriptError("usage: screensaver on");
+  ToWatchers([](platform::SessionEvents& e) { e.ScreenSaverStarted(); });
+}
+
+void Simulator::ToWatchers(const std::function<void(platform::SessionEvents&)>& deliver) {
+  for (SimInstance* inst : {first_.get(), second_.get()})
+    if (inst && !inst->ended)
+      if (platform::SessionEvents* events = inst->session.Events()) deliver(*events);
+}
+
+}  // namespace varnok::sim
