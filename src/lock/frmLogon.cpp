@@ -13,13 +13,38 @@ namespace varnok::lock {
 namespace {
 constexpr const char* kWrongPassword = "密码错误！！";
 constexpr const char* kConnectFailed = "连接数据库未成功！";
+constexpr const char* kThrottleName = "logon-wait";
 
 std::string WaitText(int seconds) {
   return "密码错误次数过多，请" + std::to_string(seconds) + "秒后再试";
 }
 }  // namespace
 
-frmLogon::frmLogon(app::Program& program) : Window(program.Platform()), program_(program) {}
+frmLogon::frmLogon(app::Program& program) : Window(program.Platform()), program_(program) {
+  RestoreThrottle();
+}
+
+void frmLogon::RestoreThrottle() {
+  const std::optional<std::string> text = platform_.kept.Read(kThrottleName);
+  if (!text) return;
+  const std::optional<LogonThrottle::Kept> kept = LogonThrottle::Parse(*text);
+  if (!kept) {
+    platform_.log.LogEvent("logon wait: the kept state is unreadable; the count starts again");
+    return;
+  }
+  throttle_ =
+      LogonThrottle::FromKept(*kept, platform_.desktop.GetTickCount(), platform_.kept.NowUnixMs());
+}
+
+void frmLogon::KeepThrottle() {
+  const LogonThrottle::Kept kept =
+      throttle_.ToKept(platform_.desktop.GetTickCount(), platform_.kept.NowUnixMs());
+  if (platform_.kept.Write(kThrottleName, LogonThrottle::Format(kept)) || keepFailureLogged_)
+    return;
+  // Once per run: the brake still holds while the program runs.
+  keepFailureLogged_ = true;
+  platform_.log.LogEvent("logon wait: not kept in the state folder; a restart would forget it");
+}
 
 // zrForm: only the close button; the dialog is neither maximised nor minimised.
 std::string_view frmLogon::SkinProperties() const {
@@ -110,9 +135,14 @@ void frmLogon::cmdOK_Click() {
   }
   const std::string typed = Form().Text("textPwd");
   if (controls::DecryptText(program_.Secrets().cipherKey, stored) != typed) {
-    d.MessageBox(&Form(), kWrongPassword, "错误", platform::MB_ICONERROR);
-    // The wait starts once the box is gone, so all of it is seen.
+    // Counted and kept before the box shows: ending the program while it is open must not
+    // give a free try.
     throttle_.Failed(d.GetTickCount());
+    KeepThrottle();
+    d.MessageBox(&Form(), kWrongPassword, "错误", platform::MB_ICONERROR);
+    // The wait starts again once the box is gone, so all of it is seen.
+    throttle_.WaitFrom(d.GetTickCount());
+    KeepThrottle();
     // The guard may have closed the dialog's box; the dialog itself stays.
     if (!Loaded()) return;
     Form().SetText("textPwd", "");
@@ -120,7 +150,10 @@ void frmLogon::cmdOK_Click() {
     ShowWait();
     return;
   }
-  throttle_.Succeeded();
+  if (!throttle_.Clean()) {
+    throttle_.Succeeded();
+    KeepThrottle();
+  }
   Proceed();
 }
 

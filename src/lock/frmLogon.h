@@ -33,12 +33,17 @@ class frmLogon : public app::Window {
   void tmrWait_Timer();
   // The password is correct: carry out what was asked for.
   void Proceed();
+  // The brake as the last start left it, and kept for the next one after every change.
+  void RestoreThrottle();
+  void KeepThrottle();
   // Ends the program from a state in which the desktop may still be locked.
   [[noreturn]] void EndDamaged();
 
   app::Program& program_;
-  // Kept while the dialog comes and goes: closing it does not undo the wait.
+  // Kept while the dialog comes and goes, and across starts: neither closing the dialog nor
+  // ending the program undoes the wait.
   LogonThrottle throttle_;
+  bool keepFailureLogged_ = false;
   std::unique_ptr<platform::Timer> tmrWait_;
 };
 

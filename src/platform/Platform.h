@@ -4,6 +4,7 @@
 #include "platform/Desktop.h"
 #include "platform/EventLog.h"
 #include "platform/Forms.h"
+#include "platform/KeptState.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
 #include "platform/Session.h"
@@ -23,6 +24,7 @@ struct Platform {
   Registry& registry;
   Theme& theme;
   Session& session;
+  KeptState& kept;
 };
 
 }  // namespace varnok::platform

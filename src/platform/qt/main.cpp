@@ -10,6 +10,7 @@
 #include "config/Secrets.h"
 #include "platform/Platform.h"
 #include "platform/linux/LinuxEventLog.h"
+#include "platform/linux/LinuxKeptState.h"
 #include "platform/linux/LinuxProcess.h"
 #include "platform/linux/LinuxRegistry.h"
 #include "platform/linux/usb/LinuxUsbEvents.h"
@@ -60,8 +61,9 @@ int main(int argc, char** argv) {
   varnok::platform::LinuxRegistry registry;
   varnok::platform::QtTheme theme;
   NoSession session;
-  varnok::platform::Platform platform{desktop, forms,    process, usb,    log,
-                                      tray,    registry, theme,   session};
+  varnok::platform::LinuxKeptState kept;
+  varnok::platform::Platform platform{desktop, forms,    process, usb,     log,
+                                      tray,    registry, theme,   session, kept};
   varnok::app::Program program(platform, varnok::config::Secrets::FromEnvironment());
   program.Start();
 

@@ -1,5 +1,5 @@
-// The session and the machine: the login manager, its lock request, sleep and resume, and
-// the display server's screen saver.
+// The session and the machine: the login manager, its lock request, sleep and resume, the
+// display server's screen saver, and what the program keeps across its starts.
 #include "platform/sim/Simulator.h"
 
 namespace varnok::sim {
@@ -34,6 +34,12 @@ void Simulator::ScreenSaverCommand(const Words& w) {
   Expect(w, 2, "screensaver on");
   if (w[1].text != "on") throw ScriptError("usage: screensaver on");
   ToWatchers([](platform::SessionEvents& e) { e.ScreenSaverStarted(); });
+}
+
+void Simulator::KeptCommand(const Words& w) {
+  Expect(w, 2, "kept readonly");
+  if (w[1].text != "readonly") throw ScriptError("usage: kept readonly");
+  world_.keptReadOnly = true;
 }
 
 void Simulator::ToWatchers(const std::function<void(platform::SessionEvents&)>& deliver) {

@@ -115,13 +115,17 @@ void SimInstance::ReleaseAll() {
 
 void SimInstance::EndProgram() {
   Line("exit");
+  Kill();
+  throw ProgramEnded{this};
+}
+
+void SimInstance::Kill() {
   ended = true;
   ReleaseAll();
   std::erase_if(world.zorder, [this](platform::WindowHandle h) {
     auto it = world.windows.find(h);
     return it != world.windows.end() && it->second.owner == this;
   });
-  throw ProgramEnded{this};
 }
 
 std::unique_ptr<platform::UsbSubscription> SimInstance::ExecNotificationQueryAsync(

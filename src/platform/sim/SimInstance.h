@@ -12,6 +12,7 @@
 #include "platform/Tray.h"
 #include "platform/UsbEvents.h"
 #include "platform/WindowProcedures.h"
+#include "platform/sim/SimKeptState.h"
 #include "platform/sim/SimRegistry.h"
 #include "platform/sim/SimSession.h"
 #include "platform/sim/SimTheme.h"
@@ -40,11 +41,12 @@ class SimInstance : public platform::Desktop,
   SimRegistry registry;
   SimTheme theme{world};
   SimSession session{*this};
+  SimKeptState kept{world};
   std::unique_ptr<app::Program> program;
 
   // Every service of the simulated desktop, as the program is given them.
   platform::Platform Services() {
-    return {*this, *this, *this, *this, *this, *this, registry, theme, session};
+    return {*this, *this, *this, *this, *this, *this, registry, theme, session, kept};
   }
 
   // Loaded forms by name.
@@ -106,6 +108,9 @@ class SimInstance : public platform::Desktop,
   // transcripts and files are the same on every machine; nothing else is set.
   std::string Environment(std::string_view name) const override;
   [[noreturn]] void EndProgram() override;
+  // The process dies at once (killed, crashed): no handler of the program runs any more;
+  // what the system holds for it goes.
+  void Kill();
 
   // UsbEvents
   std::unique_ptr<platform::UsbSubscription> ExecNotificationQueryAsync(

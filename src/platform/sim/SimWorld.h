@@ -156,6 +156,11 @@ class SimWorld {
   // program at most this long, as logind's InhibitDelayMaxUSec does by default.
   bool loginManager = false;
   static constexpr int kInhibitDelayMaxMs = 5000;
+
+  // Values the program keeps across its starts, and whether it may write them
+  // (`kept readonly`).
+  std::map<std::string, std::string, std::less<>> kept;
+  bool keptReadOnly = false;
   void UsbEvent(platform::UsbEventKind kind, const std::string& deviceId);
 
  private:

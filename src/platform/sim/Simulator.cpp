@@ -113,6 +113,8 @@ void Simulator::Execute(const Words& w) {
   static const std::map<std::string, Handler, std::less<>> kCommands = {
       {"start", &Simulator::StartCommand},
       {"start-second", &Simulator::StartCommand},
+      {"kill", &Simulator::KillCommand},
+      {"kept", &Simulator::KeptCommand},
       {"db", &Simulator::DbCommand},
       {"tick", &Simulator::TickCommand},
       {"screen", &Simulator::ScreenCommand},
@@ -168,6 +170,15 @@ void Simulator::StartCommand(const Words& w) {
   const bool second = w[0].text == "start-second";
   Expect(w, 1, second ? "start-second" : "start");
   Start(second);
+}
+
+void Simulator::KillCommand(const Words& w) {
+  Expect(w, 1, "kill");
+  SimInstance& inst = Running();
+  inst.Line("killed");
+  inst.Kill();
+  // Handlers of the dead program that wait below (in a message box) unwind without running on.
+  throw ProgramEnded{&inst};
 }
 
 void Simulator::TickCommand(const Words& w) {

@@ -43,6 +43,7 @@ class Simulator {
   // The program and the desktop (Simulator.cpp).
   void Start(bool second);
   void StartCommand(const Words& w);
+  void KillCommand(const Words& w);
   void TickCommand(const Words& w);
   void ScreenCommand(const Words& w);
   void OkCommand(const Words& w);
@@ -82,6 +83,7 @@ class Simulator {
   void SessionCommand(const Words& w);
   void SystemCommand(const Words& w);
   void ScreenSaverCommand(const Words& w);
+  void KeptCommand(const Words& w);
   // Delivers a trigger to every running program that watches the session.
   void ToWatchers(const std::function<void(platform::SessionEvents&)>& deliver);
   // The configuration file behind the program's back (DatabaseCommands.cpp).
