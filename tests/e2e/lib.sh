@@ -43,7 +43,7 @@ e2e_init() {
   trap e2e_cleanup EXIT
   trap 'exit 130' INT TERM
   export HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/runtime"
-  export XDG_CONFIG_HOME="$HOME/.config"
+  export XDG_CONFIG_HOME="$HOME/.config" XDG_STATE_HOME="$HOME/.local/state"
   mkdir -p "$HOME" "$XDG_CONFIG_HOME"
   mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 }
