@@ -402,6 +402,18 @@ e2e_window_shot() {
   echo "$file"
 }
 
+# e2e_start_grab_holder: another client holding the keyboard and the pointer (grab_holder.cpp),
+# as an open menu does, once it has them; its process is E2E_HOLDER_PID.
+e2e_grab_holder_bin() { echo "$(dirname "$VARNOK_BIN_DIR")/tests/e2e/grab-holder"; }
+e2e_start_grab_holder() {
+  local bin
+  bin=$(e2e_grab_holder_bin)
+  [ -x "$bin" ] || e2e_fail "no grab holder at $bin (build it first)"
+  e2e_spawn "$bin" >"$E2E_TMP/holder.out"
+  E2E_HOLDER_PID=$E2E_PID
+  e2e_wait_for 10 "the other client's grab" grep -q held "$E2E_TMP/holder.out" || e2e_fail "no grab"
+}
+
 # e2e_start_victim: another program's window, an xterm titled e2e-victim that writes whatever
 # reaches it to $E2E_TMP/typed, a line at a time. Sets victim (its window) and typed.
 e2e_start_victim() {

@@ -9,11 +9,9 @@ source "$(dirname "$0")/lib.sh"
 e2e_init
 e2e_start_desktop
 
-holder_bin="$(dirname "$VARNOK_BIN_DIR")/tests/e2e/grab-holder"
-[ -x "$holder_bin" ] || e2e_fail "no grab holder at $holder_bin (build it first)"
-e2e_spawn "$holder_bin" >"$E2E_TMP/holder.out"
-holder=$E2E_PID
-e2e_wait_for 10 "the other client's grab" grep -q held "$E2E_TMP/holder.out" || e2e_fail "no grab"
+holder_bin=$(e2e_grab_holder_bin)
+e2e_start_grab_holder
+holder=$E2E_HOLDER_PID
 
 dir=$(e2e_app_dir app)
 e2e_db init "$dir/UsbConfig.mdb" >/dev/null

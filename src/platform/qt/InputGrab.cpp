@@ -77,6 +77,18 @@ bool InputGrab::Settled() const {
   return target != XCB_NONE && on_[kKeyboard] == target && on_[kPointer] == target;
 }
 
+bool InputGrab::Covered() const {
+  return Target() != x11::Root() && Settled();
+}
+
+std::string InputGrab::Missing() const {
+  if (Covered()) return {};
+  if (Target() == x11::Root()) return "no lock window shown";
+  if (!wanted_ || lastFailure_ == XCB_GRAB_STATUS_SUCCESS)
+    return "keyboard or pointer not on the lock window yet";
+  return std::string("keyboard or pointer not grabbed: ") + StatusText(lastFailure_);
+}
+
 uint8_t InputGrab::GrabOn(xcb_window_t window) {
   xcb_connection_t* c = x11::Connection();
   if (!c || window == XCB_NONE) return kRequestFailed;
@@ -130,7 +142,8 @@ void InputGrab::Try() {
   }
   if (Settled()) {
     timer_.stop();
-    if (target != x11::Root()) trace::Line("lock covered %lld", trace::NowNs());
+    const bool covered = target != x11::Root();
+    if (covered) trace::Line("lock covered %lld", trace::NowNs());
     if (failureLogged_) {
       const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                           std::chrono::steady_clock::now() - since_)
@@ -138,6 +151,7 @@ void InputGrab::Try() {
       log_.LogEvent("lock: keyboard and pointer grabbed after " + std::to_string(ms) + " ms");
       failureLogged_ = false;
     }
+    if (covered && onCovered_) onCovered_();
     return;
   }
   if (!held) Report(status);

@@ -16,6 +16,8 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <functional>
+#include <string>
 
 #include "platform/EventLog.h"
 
@@ -32,6 +34,12 @@ class InputGrab : public QAbstractNativeEventFilter {
   void Stop();
   // Both grabs are held, on the lock window when it is shown.
   bool Settled() const;
+  // Both grabs are held on the shown lock window: the lock holds.
+  bool Covered() const;
+  // What keeps the lock from holding, for the event log; empty when it holds.
+  std::string Missing() const;
+  // Called each time the grabs settle on the shown lock window (traced `lock covered`).
+  void OnCovered(std::function<void()> onCovered) { onCovered_ = std::move(onCovered); }
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -53,6 +61,7 @@ class InputGrab : public QAbstractNativeEventFilter {
   bool failureLogged_ = false;
   bool traced_ = false;
   uint8_t lastFailure_ = XCB_GRAB_STATUS_SUCCESS;
+  std::function<void()> onCovered_;
 };
 
 }  // namespace varnok::platform

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
+#include <string>
 
 #include "platform/Desktop.h"
 #include "platform/EventLog.h"
@@ -82,6 +84,16 @@ class QtDesktop : public Desktop {
   WindowProcedures& Procedures() { return procedures_; }
   // The keyboard map the hook and the hot keys read, for the forms' key events too.
   KeySymbols& Symbols() { return symbols_; }
+
+  // The lock holds: its cover is shown over every monitor with the keyboard and the pointer
+  // grabbed on it.
+  bool LockHolds() const { return onX11_ && grab_.Covered(); }
+  // What keeps the lock from holding, for the event log.
+  std::string WhyLockDoesNotHold() const {
+    return onX11_ ? grab_.Missing() : std::string("no X display");
+  }
+  // `onHolds` runs each time the lock comes to hold (never while it already does).
+  void WhenLockHolds(std::function<void()> onHolds) { grab_.OnCovered(std::move(onHolds)); }
 
  private:
   WindowProcedures procedures_{*this};

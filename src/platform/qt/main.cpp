@@ -18,21 +18,11 @@
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtFdWatcher.h"
 #include "platform/qt/QtForms.h"
+#include "platform/qt/QtSession.h"
 #include "platform/qt/QtTexts.h"
 #include "platform/qt/QtTheme.h"
 #include "platform/qt/ReadyFile.h"
 #include "platform/qt/TrayIcon.h"
-
-namespace {
-// Until the login manager backend lands: nothing is reported, nothing is held.
-class NoSession : public varnok::platform::Session {
- public:
-  void Watch(varnok::platform::SessionEvents&) override {}
-  void HoldSleep() override {}
-  void LetSleepGoOnOnceLocked() override {}
-  void SetLockedHint(bool) override {}
-};
-}  // namespace
 
 int main(int argc, char** argv) {
   const long long mainNs = varnok::platform::ready::WallClockNs();
@@ -60,7 +50,7 @@ int main(int argc, char** argv) {
   varnok::platform::QtTray tray(desktop.Procedures());
   varnok::platform::LinuxRegistry registry;
   varnok::platform::QtTheme theme;
-  NoSession session;
+  varnok::platform::QtSession session(desktop, log);
   varnok::platform::LinuxKeptState kept;
   varnok::platform::Platform platform{desktop, forms,    process, usb,     log,
                                       tray,    registry, theme,   session, kept};
