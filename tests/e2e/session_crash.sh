@@ -7,16 +7,18 @@ source "$(dirname "$0")/session_lib.sh"
 session_desktop
 dir=$(e2e_app_dir app)
 cp "$VARNOK_BIN_DIR/varnok-watchdog" "$dir/"
-e2e_device_db "$dir/UsbConfig.mdb" secret IsStartLock 1 IsValidateUsb 0
+e2e_device_db "$dir/UsbConfig.mdb" secret IsValidateUsb 0
 e2e_start_varnok "$dir" VARNOK_TRACE=1 XDG_SESSION_ID=c1
 pid=$E2E_PID
 # Programs the watchdog starts are not this script's children: stopped by name at the end.
 stop_restarted() { pkill -f "^$dir/varnok" 2>/dev/null || true; }
 trap 'stop_restarted; e2e_cleanup' EXIT
 
-e2e_wait_for 20 "the lock" e2e_locked "$pid" || e2e_fail "not locked; log: $(log)"
-e2e_wait_for 10 "the inhibitor" session_holds 1 || e2e_fail "inhibitors: $(logind inhibitors)"
-e2e_wait_for 10 "the locked hint" session_hint_is true || e2e_fail "hint: $(logind hint)"
+# Held first, then locked: the watchdog starts with the lock, while the inhibitor is open.
+e2e_wait_for 20 "the inhibitor" session_holds 1 || e2e_fail "inhibitors: $(logind inhibitors); log: $(log)"
+logind lock
+e2e_wait_for 10 "the lock" e2e_locked "$pid" || e2e_fail "not locked; log: $(log)"
+e2e_wait_for 10 "the watchdog" pgrep -f "^$dir/varnok-watchdog" || e2e_fail "no watchdog; log: $(log)"
 
 kill -KILL "$pid"
 e2e_wait_for 5 "the program to die" e2e_gone "$pid" || e2e_fail "still alive"
