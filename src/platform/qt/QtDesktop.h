@@ -92,7 +92,7 @@ class QtDesktop : public Desktop {
   std::string WhyLockDoesNotHold() const {
     return onX11_ ? grab_.Missing() : std::string("no X display");
   }
-  // `onHolds` runs each time the lock comes to hold (never while it already does).
+  // `onHolds` runs each time the grabs settle on the shown cover (the trace's `lock covered`).
   void WhenLockHolds(std::function<void()> onHolds) { grab_.OnCovered(std::move(onHolds)); }
 
  private:
