@@ -10,6 +10,8 @@ e2e_start_desktop
 xset s off
 lines() { grep -c ": $1" "$dir/varnok.log" || true; }
 hotkey_lock_unlock() {
+  # Its icon docked: the program's event loop runs and its hot keys are registered.
+  e2e_wait_for 10 "the tray icon" e2e_tray_docked "$pid" || e2e_fail "no tray icon; log: $(log)"
   xdotool key ctrl+alt+shift+F2
   e2e_wait_for 10 "the hot key's lock" e2e_locked "$pid" || e2e_fail "not locked; log: $(log)"
   session_unlock
