@@ -11,25 +11,10 @@
 #   bench/start.sh [RUNS]      (default 20; VARNOK_BIN_DIR: default build/bin; the bare
 #                               program from build/bench, built when missing)
 # Goals: launch to ready at most 1.5 times the bare program's, resident memory under 40 MB.
-source "$(dirname "$0")/../tests/e2e/lib.sh"
+source "$(dirname "$0")/start_lib.sh"
 source "$(dirname "$0")/stats.sh"
 runs=${1:-20}
-bare_bin="$(dirname "$VARNOK_BIN_DIR")/bench/start-bare"
-if [ ! -x "$bare_bin" ]; then
-  cmake --build "$(dirname "$VARNOK_BIN_DIR")" --target start-bare >&2 ||
-    e2e_fail "cannot build the bare Qt program"
-fi
-e2e_init
-e2e_start_desktop
-
-dir=$(e2e_app_dir bench)
-db="$dir/UsbConfig.mdb"
-e2e_db init "$db" >/dev/null
-# A registered device: no message box holds the start up.
-e2e_db add-usb "$db" 'USB\VID_1234&PID_5678\0001' >/dev/null
-e2e_db show "$db" | grep -qx 'IsShowTray "1"' || e2e_fail "the delivered database shows no tray icon"
-log="$dir/varnok.log"
-cp "$bare_bin" "$dir/bare"
+start_bench_setup
 
 now_ns() { local t=${EPOCHREALTIME/./}; echo "${t}000"; }
 field() { awk -v k="$1" '$1 == k {print $2}' "$dir/ready"; }

@@ -19,7 +19,8 @@ inline long long WallClockNs() {
 
 // Written under another name and renamed, so a reader never sees half of it. Nothing is
 // written when VARNOK_READY_FILE is unset or empty.
-inline void Write(long long mainNs) {
+// Never inlined: bench/start_instructions.sh stops counting where it is called.
+[[gnu::noinline]] inline void Write(long long mainNs) {
   const char* path = std::getenv("VARNOK_READY_FILE");
   if (!path || !*path) return;
   const std::string tmp = std::string(path) + ".tmp";
