@@ -2,10 +2,14 @@
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
+#include <thread>
 
 #include "config/ADO.h"
 #include "config/KeyDerivation.h"
@@ -76,18 +80,89 @@ std::string RawKey(std::span<const unsigned char> key) {
   return text;
 }
 
-// Keys the connection with the key the library would derive from the password, derived here
-// in a fraction of the library's time. False when that is not sure to be the library's key
-// (another major version, a new file, a password that is itself a raw key, ...): the library
-// derives it then.
-bool KeyDerivedHere(sqlite3* db, std::string_view version, std::string_view password) {
-  if (!version.starts_with("3.") || IsRawKey(password)) return false;
+// What the library derives a file's key from, besides the password.
+struct KeyInputs {
+  std::array<unsigned char, kSaltBytes> salt{};
+  int iterations = 0;
+};
+
+// The inputs of the key the library would derive for this connection from the password;
+// nothing when that is not sure to be the library's key (another major version, a new file,
+// a password that is itself a raw key, ...): the library derives it then.
+std::optional<KeyInputs> InputsOf(sqlite3* db, std::string_view version,
+                                  std::string_view password) {
+  if (!version.starts_with("3.") || IsRawKey(password)) return std::nullopt;
   Statement rounds(db, "PRAGMA cipher_default_kdf_iter");
   const int64_t iterations = rounds.Step() ? rounds.Int(0) : 0;
   const auto salt = FileSalt(db);
-  if (iterations <= 0 || iterations > INT_MAX || !salt) return false;
+  if (iterations <= 0 || iterations > INT_MAX || !salt) return std::nullopt;
+  return KeyInputs{*salt, static_cast<int>(iterations)};
+}
+
+std::string CipherVersion(sqlite3* db) {
+  Statement query(db, "PRAGMA cipher_version");
+  return query.Step() ? query.Text(0) : std::string();
+}
+
+// A key derived on a thread of its own while the start goes on. The thread writes only
+// `inputs` and `key`, and only before it is joined; everything else is the starting thread's.
+struct KeyAhead {
+  std::string password;
+  KeyInputs inputs;  // iterations 0: nothing derived
   std::array<unsigned char, kKeyBytes> key{};
-  Pbkdf2HmacSha1(password, *salt, static_cast<int>(iterations), key);
+  std::thread thread;
+
+  ~KeyAhead() {
+    if (thread.joinable()) thread.join();
+    OPENSSL_cleanse(password.data(), password.size());
+    OPENSSL_cleanse(key.data(), key.size());
+  }
+};
+
+std::unique_ptr<KeyAhead>& PendingKey() {
+  static std::unique_ptr<KeyAhead> pending;
+  return pending;
+}
+
+// The thread's work: the salt and the rounds through a read-only connection of its own,
+// then the key. Any failure leaves nothing derived, and the opening derives as before.
+void DeriveAhead(KeyAhead& ahead, const std::string& path) noexcept {
+  try {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    Database db(raw);
+    if (rc != SQLITE_OK) return;
+    const auto inputs = InputsOf(db.get(), CipherVersion(db.get()), ahead.password);
+    if (!inputs) return;
+    Pbkdf2HmacSha1(ahead.password, inputs->salt, inputs->iterations, ahead.key);
+    ahead.inputs = *inputs;
+  } catch (...) {
+    ahead.inputs.iterations = 0;
+  }
+}
+
+// Waits for a key derived ahead and hands it over when it was derived from these inputs.
+// Taken or not, the one derived ahead is wiped: a later opening derives its own.
+bool TakeKeyAhead(std::string_view password, const KeyInputs& inputs,
+                  std::span<unsigned char> key) {
+  const std::unique_ptr<KeyAhead> ahead = std::move(PendingKey());
+  if (!ahead) return false;
+  ahead->thread.join();
+  const bool same = ahead->inputs.iterations == inputs.iterations &&
+                    ahead->inputs.salt == inputs.salt && ahead->password == password;
+  if (same) std::copy(ahead->key.begin(), ahead->key.end(), key.begin());
+  return same;
+}
+
+// Keys the connection with the key the library would derive from the password, derived here
+// in a fraction of the library's time (or ahead, beside the start). False when that is not
+// sure to be the library's key: the library derives it then.
+bool KeyDerivedHere(sqlite3* db, std::string_view version, std::string_view password) {
+  const auto inputs = InputsOf(db, version, password);
+  if (!inputs) return false;
+  std::array<unsigned char, kKeyBytes> key{};
+  if (!TakeKeyAhead(password, *inputs, key))
+    Pbkdf2HmacSha1(password, inputs->salt, inputs->iterations, key);
   std::string raw = RawKey(key);
   OPENSSL_cleanse(key.data(), key.size());
   const int rc = sqlite3_key_v2(db, "main", raw.data(), static_cast<int>(raw.size()));
@@ -106,11 +181,7 @@ Database OpenKeyed(const std::string& path, std::string_view password) {
                      db ? FaultOf(sqlite3_extended_errcode(db.get())) : FaultOf(rc));
   }
   // A plain library would accept the key silently and read and write the file in clear.
-  std::string version;
-  {
-    Statement query(db.get(), "PRAGMA cipher_version");
-    if (query.Step()) version = query.Text(0);
-  }
+  const std::string version = CipherVersion(db.get());
   if (version.empty()) {
     throw ado::Error("the database library does not encrypt (not linked against SQLCipher)");
   }
@@ -122,6 +193,15 @@ Database OpenKeyed(const std::string& path, std::string_view password) {
     throw ado::Error(path + ": " + sqlite3_errmsg(db.get()));
   }
   return db;
+}
+
+void DeriveKeyAhead(const std::string& path, std::string_view password) {
+  std::unique_ptr<KeyAhead>& pending = PendingKey();
+  pending.reset();
+  auto ahead = std::make_unique<KeyAhead>();
+  ahead->password = password;
+  ahead->thread = std::thread(DeriveAhead, std::ref(*ahead), path);
+  pending = std::move(ahead);
 }
 
 std::string QuoteIdentifier(std::string_view name) {

@@ -20,6 +20,13 @@ using Database = std::unique_ptr<sqlite3, CloseDatabase>;
 // password bytes and checks that the library really encrypts. Throws ado::Error.
 Database OpenKeyed(const std::string& path, std::string_view password);
 
+// Starts deriving the key of the existing file at `path` from `password` on a thread of its
+// own, so that the derivation overlaps the rest of the start. The next OpenKeyed takes that
+// key (waiting for the thread) when the password, the file's salt and the rounds are the
+// same, and derives its own otherwise. The thread reads the salt through a read-only
+// connection of its own and shares nothing else; the key is wiped once taken or refused.
+void DeriveKeyAhead(const std::string& path, std::string_view password);
+
 // "name" with every " doubled: a table or column name can never end the identifier.
 std::string QuoteIdentifier(std::string_view name);
 

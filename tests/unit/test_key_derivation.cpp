@@ -126,4 +126,33 @@ TEST(KeyDerivation, FilesOpenWithTheirPasswordOnly) {
   }
 }
 
+// A key derived ahead on its own thread opens only what it was derived for: the next opening
+// takes it when the password and the file's salt are the same, derives its own otherwise,
+// and never lets a wrong password in.
+TEST(KeyDerivation, KeyDerivedAheadServesOnlyItsOwnInputs) {
+  varnok::test::TempFolder folder("varnok-kdf-");
+  const std::string file = (folder.Path() / "UsbConfig.mdb").string();
+  const std::string other = (folder.Path() / "other.mdb").string();  // same password, own salt
+  varnok::config::CreateDeliveredDatabase(file, "tulperk", "x");
+  varnok::config::CreateDeliveredDatabase(other, "tulperk", "x");
+  struct Case {
+    const char* what;
+    std::string aheadPath, aheadPassword, password;
+    bool opens;
+  } cases[] = {
+      {"derived ahead for this file", file, "tulperk", "tulperk", true},
+      {"a wrong password derived ahead", file, "tulperk!", "tulperk", true},
+      {"a wrong password opening", file, "tulperk", "tulperk!", false},
+      {"another file's salt", other, "tulperk", "tulperk", true},
+      {"no file ahead", (folder.Path() / "none").string(), "tulperk", "tulperk", true},
+  };
+  for (const Case& c : cases) {
+    varnok::sqlite::DeriveKeyAhead(c.aheadPath, c.aheadPassword);
+    std::unique_ptr<varnok::ado::Connection> conn;
+    EXPECT_EQ(varnok::ado::ConnectDB(conn, file, c.password), c.opens) << c.what;
+    // Taken or refused, it is gone: the next opening derives its own.
+    EXPECT_TRUE(varnok::ado::ConnectDB(conn, file, "tulperk")) << c.what;
+  }
+}
+
 }  // namespace

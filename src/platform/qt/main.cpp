@@ -5,14 +5,17 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "app/Program.h"
 #include "config/Secrets.h"
+#include "config/Sqlite.h"
 #include "platform/Platform.h"
 #include "platform/linux/LinuxEventLog.h"
 #include "platform/linux/LinuxKeptState.h"
 #include "platform/linux/LinuxProcess.h"
 #include "platform/linux/LinuxRegistry.h"
+#include "platform/linux/UserFolders.h"
 #include "platform/linux/usb/LinuxUsbEvents.h"
 #include "platform/qt/ProgramIcon.h"
 #include "platform/qt/QtDesktop.h"
@@ -26,6 +29,14 @@
 
 int main(int argc, char** argv) {
   const long long mainNs = varnok::platform::ready::WallClockNs();
+  // The database key, a tenth of the start on one core, is derived on a second one while Qt
+  // connects to the display; the settings window's load takes it when it opens the database.
+  auto secrets = varnok::config::Secrets::FromEnvironment();
+  varnok::platform::LinuxProcess process;
+  varnok::sqlite::DeriveKeyAhead(
+      varnok::platform::InFolder(varnok::platform::FoldersOf(process.ExeDirectory()).settings,
+                                 varnok::platform::kDatabaseFile),
+      secrets.databasePassword);
   QApplication app(argc, argv);
   // The program runs on with every window hidden; only the logic ends it.
   app.setQuitOnLastWindowClosed(false);
@@ -44,7 +55,6 @@ int main(int argc, char** argv) {
   varnok::platform::LinuxEventLog log;
   varnok::platform::QtDesktop desktop(log);
   varnok::platform::QtForms forms(desktop.Procedures(), desktop.Symbols());
-  varnok::platform::LinuxProcess process;
   varnok::platform::QtFdWatcher watcher;
   varnok::platform::LinuxUsbEvents usb(&watcher);
   varnok::platform::QtTray tray(desktop.Procedures());
@@ -54,7 +64,7 @@ int main(int argc, char** argv) {
   varnok::platform::LinuxKeptState kept;
   varnok::platform::Platform platform{desktop, forms,    process, usb,     log,
                                       tray,    registry, theme,   session, kept};
-  varnok::app::Program program(platform, varnok::config::Secrets::FromEnvironment());
+  varnok::app::Program program(platform, std::move(secrets));
   program.Start();
 
   // Developer aid, not a feature: VARNOK_SHOW_MAIN=1 shows the settings window after the
