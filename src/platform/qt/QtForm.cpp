@@ -103,9 +103,7 @@ QtForm::QtForm(const FormLayout& layout, FormEvents& events, WindowProcedures& p
     previous = control;
   }
   for (const MenuLayout& m : layout.menus) AddMenu(m);
-  w.beforeShow = [this] {
-    while (!pendingCombos_.empty()) FinishCombo(pendingCombos_.front().combo);
-  };
+  w.beforeShow = [this] { FinishAll(); };
   // The window exists from the load on, so it has a handle, and its procedure.
   handle_ = static_cast<WindowHandle>(w.winId());
   procedures_.AddForm(handle_, events);
@@ -161,13 +159,13 @@ void QtForm::AddControl(const ControlLayout& c) {
       break;
     }
     case ControlKind::TextBox: {
-      auto* edit = new QLineEdit(text, &w);
-      if (c.password) {
-        edit->setEchoMode(QLineEdit::Password);
-        edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // '*'
-      }
-      if (c.maxLength > 0) edit->setMaxLength(c.maxLength);
-      control = edit;
+      // Made when the form first shows or the box is first used otherwise: a text box lays
+      // out its text as it is made, which needs the fonts. Until then a stand-in takes its
+      // place in the Tab order, and the logic's text is kept here.
+      auto* standIn = new QWidget(&w);
+      standIn->setFocusPolicy(Qt::StrongFocus);  // a text box's, so it joins the Tab order
+      pendingEdits_.push_back({standIn, c.password, c.maxLength, text});
+      control = standIn;
       break;
     }
     case ControlKind::ComboBox: {
@@ -198,6 +196,42 @@ void QtForm::AddControl(const ControlLayout& c) {
   if (c.mousePointer == MousePointer::Hand) control->setCursor(HandCursor());
   if (control->focusPolicy() != Qt::NoFocus) control->installEventFilter(&w);
   controls_.emplace(c.Id(), control);
+}
+
+QtForm::PendingEdit* QtForm::PendingText(const QWidget* control) const {
+  for (PendingEdit& p : pendingEdits_)
+    if (p.standIn == control) return &p;
+  return nullptr;
+}
+
+QWidget* QtForm::FinishEdit(QWidget* control) const {
+  PendingEdit* pending = PendingText(control);
+  if (!pending) return control;
+  const PendingEdit p = *pending;
+  pendingEdits_.erase(pendingEdits_.begin() + (pending - pendingEdits_.data()));
+  FormWidget& w = *widget_;
+  auto* edit = new QLineEdit(p.text, &w);
+  if (p.password) {
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // '*'
+  }
+  if (p.maxLength > 0) edit->setMaxLength(p.maxLength);
+  edit->setObjectName(p.standIn->objectName());
+  edit->setGeometry(p.standIn->geometry());
+  if (p.standIn->testAttribute(Qt::WA_SetCursor)) edit->setCursor(p.standIn->cursor());
+  edit->installEventFilter(&w);
+  // In the stand-in's place in the Tab order and among its siblings; the order stays when
+  // the stand-in goes.
+  QWidget::setTabOrder(p.standIn, edit);
+  edit->stackUnder(p.standIn);
+  controls_.find(p.standIn->objectName().toStdString())->second = edit;
+  delete p.standIn;
+  return edit;
+}
+
+void QtForm::FinishAll() const {
+  while (!pendingCombos_.empty()) FinishCombo(pendingCombos_.front().combo);
+  while (!pendingEdits_.empty()) FinishEdit(pendingEdits_.front().standIn);
 }
 
 QtForm::PendingCombo* QtForm::Pending(const QWidget* control) const {
@@ -266,7 +300,7 @@ QWidget* QtForm::Find(std::string_view id) const {
 QWidget* QtForm::Control(std::string_view id) const {
   QWidget* c = Find(id);
   FinishCombo(c);
-  return c;
+  return FinishEdit(c);
 }
 
 WindowHandle QtForm::Handle() const {
@@ -300,6 +334,7 @@ void QtForm::Move(int left, int top, int width, int height) {
 std::string QtForm::Text(std::string_view id) const {
   QWidget* c = Find(id);
   if (const PendingCombo* pending = Pending(c)) return pending->text.toStdString();
+  if (const PendingEdit* pending = PendingText(c)) return pending->text.toStdString();
   QString text;
   if (auto* label = qobject_cast<QLabel*>(c))
     text = label->text();
@@ -318,6 +353,10 @@ void QtForm::SetText(std::string_view id, std::string_view value) {
   QWidget* c = Find(id);
   const QString text = ToQ(value);
   if (PendingCombo* pending = Pending(c)) {
+    pending->text = text;
+    return;
+  }
+  if (PendingEdit* pending = PendingText(c)) {
     pending->text = text;
     return;
   }

@@ -91,13 +91,25 @@ class QtForm : public Form {
     std::vector<std::string> list;
     QString text;
   };
+  // A text box not made yet: a stand-in holds its place (geometry, Tab order, stacking) and
+  // the text it is to show.
+  struct PendingEdit {
+    QWidget* standIn;
+    bool password;
+    int maxLength;
+    QString text;
+  };
 
   // The control, null (and a warning) when there is none.
   QWidget* Find(std::string_view id) const;
-  // The same, ready for any use: a combo box gets its text field and list.
+  // The same, ready for any use: a combo box gets its text field and list, a text box is made.
   QWidget* Control(std::string_view id) const;
   PendingCombo* Pending(const QWidget* control) const;
+  PendingEdit* PendingText(const QWidget* control) const;
   void FinishCombo(const QWidget* control) const;
+  // The text box in the stand-in's place; the stand-in goes.
+  QWidget* FinishEdit(QWidget* control) const;
+  void FinishAll() const;
   static void SetComboText(QComboBox& combo, const QString& text);
   QListWidget* ListBox(std::string_view id) const;
   void AddControl(const ControlLayout& layout);
@@ -107,15 +119,19 @@ class QtForm : public Form {
   WindowProcedures& procedures_;
   std::unique_ptr<FormWidget, DeleteLater> widget_;
   WindowHandle handle_ = 0;
-  std::map<std::string, QWidget*, std::less<>> controls_;  // children of widget_
-  std::map<std::string, QMenu*, std::less<>> menus_;       // children of widget_
-  SurfaceWidget* surface_ = nullptr;  // a child of widget_, with a drawn frame only
+  std::map<std::string, QMenu*, std::less<>> menus_;  // children of widget_
+  SurfaceWidget* surface_ = nullptr;                  // a child of widget_, with a drawn frame only
   // The surface of a form without a drawn frame: drawn on, never shown.
   std::unique_ptr<SurfaceImage> hiddenSurface_;
   QMenu* itemsMenu_ = nullptr;  // PopupItems' menu, a child of widget_
   // A hidden settings window's nine editable combo boxes were a tenth of the start; they are
   // finished when first needed. Mutable: reading a control may finish it.
   mutable std::vector<PendingCombo> pendingCombos_;
+  // Its three password boxes laid out their text as they were made, which loaded the fonts
+  // of the whole desktop before the start was over; they are made when first needed too.
+  mutable std::vector<PendingEdit> pendingEdits_;
+  // Mutable: a text box made late takes its stand-in's place.
+  mutable std::map<std::string, QWidget*, std::less<>> controls_;  // children of widget_
 };
 
 class QtForms : public Forms {
