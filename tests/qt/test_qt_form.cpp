@@ -1,6 +1,6 @@
 // A form's controls on the real desktop: Tab visits them in the layout's order, combo boxes
-// included, and a combo box keeps the text the logic gives it, with its list entry
-// selected, from the load on.
+// and text boxes included (both are finished late), a combo box keeps the text the logic
+// gives it, with its list entry selected, and a text box its text and kind, from the load on.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -36,6 +36,9 @@ FormLayout Layout() {
   AddControl(f, ControlKind::ComboBox, "ComboKey(0)", "Ctrl", 100, 900, 1500, 300).list = {
       "None", "Alt", "Ctrl", "Shift"};
   AddControl(f, ControlKind::CheckBox, "checkC", "选择", 100, 1300, 1500, 300);
+  ControlLayout& password = AddControl(f, ControlKind::TextBox, "textP", "", 1700, 1300, 1500, 300);
+  password.password = true;
+  password.maxLength = 5;
   AddControl(f, ControlKind::ComboBox, "ComboKey(1)", "F9", 100, 1700, 1500, 300).list = {"F1",
                                                                                           "F2"};
   AddControl(f, ControlKind::Button, "cmdOK", "确定", 100, 2100, 1500, 300);
@@ -65,12 +68,12 @@ TEST_F(QtFormTest, TabVisitsTheControlsInLayoutOrder) {
   QApplication::setActiveWindow(window);
   form->SetFocus("textA");
   std::vector<QString> visited;
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < 7; ++i) {
     visited.push_back(ControlOf(QApplication::focusWidget()));
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QApplication::sendEvent(QApplication::focusWidget(), &tab);
   }
-  const std::vector<QString> expected = {"textA",       "ComboKey(0)", "checkC",
+  const std::vector<QString> expected = {"textA",       "ComboKey(0)", "checkC", "textP",
                                          "ComboKey(1)", "cmdOK",       "textA"};
   EXPECT_EQ(visited, expected);
 }
@@ -95,6 +98,38 @@ TEST_F(QtFormTest, ComboBoxTextBeforeAndAfterTheFirstShow) {
   form->SetText("ComboKey(1)", "F2");
   EXPECT_EQ(second->currentIndex(), 1);
   EXPECT_EQ(form->Text("ComboKey(1)"), "F2");
+}
+
+TEST_F(QtFormTest, TextBoxTextBeforeAndAfterTheFirstShow) {
+  const auto form = forms_.Load(Layout(), events_);
+  QWidget* window = static_cast<QtForm&>(*form).Widget();
+  form->SetText("textP", "secret!");
+  EXPECT_EQ(form->Text("textP"), "secret!");
+  const QRect place = window->findChild<QWidget*>("textP")->geometry();
+  window->show();
+  const auto boxes = window->findChildren<QWidget*>("textP");
+  ASSERT_EQ(boxes.size(), 1);  // the stand-in is gone
+  auto* box = qobject_cast<QLineEdit*>(boxes.front());
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(box->maxLength(), 5);
+  EXPECT_EQ(box->text(), "secre");  // the length limit holds for a text given before
+  EXPECT_EQ(box->geometry(), place);
+  form->SetText("textP", "abc");
+  EXPECT_EQ(box->text(), "abc");
+  EXPECT_EQ(form->Text("textP"), "abc");
+}
+
+TEST_F(QtFormTest, TextBoxMadeWhenFirstUsedInAHiddenWindow) {
+  const auto form = forms_.Load(Layout(), events_);
+  QWidget* window = static_cast<QtForm&>(*form).Widget();
+  form->SetText("textA", "kept");
+  form->SetFocus("textA");
+  auto* box = window->findChild<QLineEdit*>("textA");
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->text(), "kept");
+  EXPECT_EQ(box->echoMode(), QLineEdit::Normal);
+  EXPECT_FALSE(window->isVisible());
 }
 
 }  // namespace
