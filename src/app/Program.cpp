@@ -50,7 +50,8 @@ void Program::ReleaseDesktopForExit() {
 
 void Program::Start() {
   main_ = std::make_unique<frmMain>(*this);
-  main_->Form();
+  // Hidden until a hot key or the tray shows it: its title bar is drawn then.
+  main_->LoadHidden();
   // A second instance has unloaded itself by now: it never holds the session's sleep.
   if (!main_->Loaded()) return;
   sessionLock_ = std::make_unique<lock::SessionLock>(*lock_, platform_.session, platform_.log);

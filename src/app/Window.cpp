@@ -5,16 +5,38 @@
 namespace varnok::app {
 
 platform::Form& Window::Form() {
-  if (!form_) {
-    const platform::FormLayout layout = Layout();
-    form_ = platform_.forms.Load(layout, *this);
-    // The window's controls read their properties before its own load handler runs.
-    if (layout.drawnFrame) {
-      skin_ = std::make_unique<skin::FormHost>(platform_, *form_, layout, SkinProperties());
-    }
-    Form_Load();
-  }
+  if (!form_) Load(true);
   return *form_;
+}
+
+void Window::LoadHidden() {
+  if (!form_) Load(false);
+}
+
+void Window::Load(bool skinNow) {
+  const platform::FormLayout layout = Layout();
+  form_ = platform_.forms.Load(layout, *this);
+  // The window's controls read their properties before its own load handler runs.
+  if (layout.drawnFrame) {
+    if (skinNow)
+      AttachSkin(layout);
+    else
+      skinAtShow_ = true;
+  }
+  Form_Load();
+}
+
+void Window::AttachSkin(const platform::FormLayout& layout) {
+  skin_ = std::make_unique<skin::FormHost>(platform_, *form_, layout, SkinProperties());
+}
+
+void Window::Show() {
+  platform::Form& form = Form();
+  if (skinAtShow_) {
+    skinAtShow_ = false;
+    AttachSkin(Layout());
+  }
+  form.Show();
 }
 
 bool Window::Unload() {
@@ -26,6 +48,7 @@ bool Window::Unload() {
     return false;
   }
   skin_.reset();
+  skinAtShow_ = false;
   form_.reset();
   return true;
 }

@@ -20,7 +20,10 @@ class Window : public platform::FormEvents {
   bool Loaded() const { return form_ != nullptr; }
   // The form, loaded (and its load handler run) when it is not yet.
   platform::Form& Form();
-  void Show() { Form().Show(); }
+  // Loads the form for a window that may stay hidden: its skin control comes at its first
+  // show, so a window never shown draws no title bar (nor loads the desktop's fonts for it).
+  void LoadHidden();
+  void Show();
   void Hide() { Form().Hide(); }
   // Runs the unload handler; the form goes unless the handler cancels. True when gone.
   bool Unload();
@@ -53,8 +56,12 @@ class Window : public platform::FormEvents {
   platform::Platform& platform_;
 
  private:
+  void Load(bool skinNow);
+  void AttachSkin(const platform::FormLayout& layout);
+
   std::unique_ptr<platform::Form> form_;
   std::unique_ptr<skin::FormHost> skin_;
+  bool skinAtShow_ = false;  // loaded hidden, its skin control not attached yet
 };
 
 }  // namespace varnok::app

@@ -1,13 +1,13 @@
 // varnok: the program on an X11 desktop. Qt windows, Linux services, the shared logic.
 #include <QApplication>
 #include <QFont>
-#include <QWidget>
 
 #include <cstdlib>
 #include <string>
 #include <utility>
 
 #include "app/Program.h"
+#include "app/frmMain.h"
 #include "config/Secrets.h"
 #include "config/Sqlite.h"
 #include "platform/Platform.h"
@@ -70,11 +70,7 @@ int main(int argc, char** argv) {
   // Developer aid, not a feature: VARNOK_SHOW_MAIN=1 shows the settings window after the
   // start so its layout can be looked at without a hot key or the tray.
   if (const char* show = std::getenv("VARNOK_SHOW_MAIN"); show && std::string(show) == "1") {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->objectName() == QLatin1String("frmMain")) {
-        w->show();
-        w->activateWindow();
-      }
+    if (program.Main().Loaded()) program.Main().Show();
   }
 
   // A waiting test or benchmark learns that the start is over.

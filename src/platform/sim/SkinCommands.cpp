@@ -193,6 +193,11 @@ void Simulator::SkinCommand(const Words& w) {
   if (w.size() != 2 && w.size() != 4) throw ScriptError("usage: skin FORM [PROPERTY VALUE]");
   SimForm& f = FindForm(w[1].text);
   skin::zrForms* control = f.Instance().program->Skin(w[1].text);
+  if (!control && f.HasSurface() && w.size() == 2) {
+    // Loaded hidden: the control comes with the first show.
+    world_.transcript.Line("", "skin " + w[1].text + " none");
+    return;
+  }
   if (!control) throw ScriptError(w[1].text + " wears no skin control");
   if (w.size() == 4) return SetProperty(*control, w[2].text, PropertyValue(w[3]));
   const skin::State& s = control->state();
