@@ -124,6 +124,21 @@ std::unique_ptr<KeyAhead>& PendingKey() {
   return pending;
 }
 
+// Reads the file's first page with the key, on the thread's own connection: the library's
+// first use of its cipher and digest (OpenSSL looks each algorithm up once per process) is
+// then done beside the start too. Whether it reads is the opening's to find out.
+void ReadFirstPage(sqlite3* db, std::span<const unsigned char> key) noexcept {
+  std::string raw = RawKey(key);
+  if (sqlite3_key_v2(db, "main", raw.data(), static_cast<int>(raw.size())) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr) ==
+        SQLITE_OK)
+      sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+  }
+  OPENSSL_cleanse(raw.data(), raw.size());
+}
+
 // The thread's work: the salt and the rounds through a read-only connection of its own,
 // then the key. Any failure leaves nothing derived, and the opening derives as before.
 void DeriveAhead(KeyAhead& ahead, const std::string& path) noexcept {
@@ -136,6 +151,7 @@ void DeriveAhead(KeyAhead& ahead, const std::string& path) noexcept {
     if (!inputs) return;
     Pbkdf2HmacSha1(ahead.password, inputs->salt, inputs->iterations, ahead.key);
     ahead.inputs = *inputs;
+    ReadFirstPage(db.get(), ahead.key);
   } catch (...) {
     ahead.inputs.iterations = 0;
   }
