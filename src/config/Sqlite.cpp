@@ -120,6 +120,9 @@ struct KeyAhead {
 };
 
 std::unique_ptr<KeyAhead>& PendingKey() {
+  // OpenSSL cleans up at the exit, in the reverse order of what registered for it: set up
+  // first, it cleans up only after a derivation still running at the exit has been joined.
+  [[maybe_unused]] static const bool crypto = OPENSSL_init_crypto(0, nullptr) == 1;
   static std::unique_ptr<KeyAhead> pending;
   return pending;
 }
