@@ -1,9 +1,11 @@
 // The watchdog's hold on the X display once the program has died while locked: one black
-// window over the whole root (every monitor), kept above every other window, the keyboard and
-// the pointer grabbed, the panels unmapped. It lets go only to a new instance of the program
-// whose lock cover is up, and then only once that instance holds the grabs.
+// window over the whole root (every monitor, and it follows the root's size), kept above
+// every other window, the keyboard and the pointer grabbed, the panels unmapped. It lets go
+// only to the new instance of the program whose lock cover is up, and then only once that
+// instance holds the keyboard.
 #pragma once
 
+#include <sys/types.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -35,24 +37,28 @@ class Cover {
   void Hold();
   // Takes grabs that are still missing (the first second every 5 ms, then every 100 ms as
   // the caller ticks) and handles pending events: anything mapped or raised goes back below
-  // the cover. Returns the new instance's cover once one is mapped, else XCB_WINDOW_NONE.
-  xcb_window_t Tick();
+  // the cover, and the cover takes the root's new size. Returns the cover of the instance
+  // `program` once it is mapped, else XCB_WINDOW_NONE.
+  xcb_window_t Tick(pid_t program);
   bool Grabbed() const { return keyboard_ && pointer_; }
-  // Hands the desktop to the new instance: its cover gets the focus, the dead program's
-  // connection is let go (releaseDeadProgram: its cover and grabs go), the panels come back
-  // (they stay below its cover, and it hides what appears while it is locked), and the
-  // grabs are released and retried until the new instance holds them or `patience` passes.
-  // True when the new instance holds the keyboard.
-  bool HandOver(xcb_window_t newCover, std::chrono::milliseconds patience,
-                const std::function<void()>& releaseDeadProgram);
+  // Hands the desktop to the new instance: its cover gets the focus, the panels come back
+  // (they stay below its cover, and it hides what appears while it is locked), and the grabs
+  // are let go for the new instance to take, again and again with longer pauses (6 ms up to
+  // 200 ms) for a loaded machine, until it holds the keyboard (true) or `wanted` says no
+  // more (false: the instance or its cover went).
+  bool HandOver(xcb_window_t newCover, const std::function<bool()>& wanted);
 
  private:
   void TryGrabs();
   void GrabAtOnce();
   uint8_t GrabKeyboard();
   void Raise();
+  // Gives the cover the root window's size (every monitor, after any change of screens).
+  void Fit();
+  bool Viewable(xcb_window_t window);
   std::vector<xcb_window_t> Docks();
-  bool IsProgramCover(xcb_window_t window);
+  void HideDocks();
+  bool IsProgramCover(xcb_window_t window, pid_t program);
   xcb_atom_t Atom(const char* name);
   std::vector<xcb_window_t> WindowList(xcb_window_t window, xcb_atom_t property);
 
@@ -63,6 +69,9 @@ class Cover {
   bool keyboard_ = false;
   bool pointer_ = false;
   xcb_atom_t coverAtom_ = XCB_ATOM_NONE;
+  xcb_atom_t clientList_ = XCB_ATOM_NONE;
+  uint16_t width_ = 0;
+  uint16_t height_ = 0;
 };
 
 }  // namespace varnok::watchdog

@@ -50,7 +50,6 @@ int TakeOver(varnok::watchdog::Cover& cover, const std::string& program) {
   cover.Hold();
   varnok::watchdog::Restart restart(program);
   const auto started = std::chrono::steady_clock::now();
-  xcb_window_t newCover = XCB_WINDOW_NONE;
   bool released = false;
   const auto release = [&released] {
     if (!std::exchange(released, true)) close(kProgramDisplayFd);
@@ -60,10 +59,15 @@ int TakeOver(varnok::watchdog::Cover& cover, const std::string& program) {
     pollfd fd{cover.Fd(), POLLIN, 0};
     poll(&fd, 1, fast || !cover.Grabbed() ? 5 : 100);
     if (fd.revents & (POLLERR | POLLHUP)) return 1;
-    if (const xcb_window_t found = cover.Tick(); found != XCB_WINDOW_NONE) newCover = found;
-    if (newCover != XCB_WINDOW_NONE) {
-      if (cover.HandOver(newCover, 2s, release)) return 0;
-      newCover = XCB_WINDOW_NONE;  // looked for again at its next map
+    const pid_t program = restart.Running();
+    if (const xcb_window_t found = cover.Tick(program); found != XCB_WINDOW_NONE) {
+      release();
+      // Let go only to that instance, for as long as it runs with its cover up.
+      const auto wanted = [&restart, program] {
+        restart.Tick();
+        return restart.Running() == program;
+      };
+      if (cover.HandOver(found, wanted)) return 0;
     }
     restart.Tick();
   }
