@@ -129,6 +129,12 @@ void Cover::HideDocks() {
   }
 }
 
+bool Cover::Drain() {
+  while (Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
+  }
+  return xcb_connection_has_error(connection_) != 0;
+}
+
 void Cover::GrabAtOnce() {
   using namespace std::chrono_literals;
   // Until the X server has read the program's end, its grabs are still in force; they go the

@@ -28,13 +28,18 @@ class Cover {
   Cover(const Cover&) = delete;
   Cover& operator=(const Cover&) = delete;
 
-  bool Connected() const { return connection_ != nullptr; }
+  // Connected, and the connection not lost since (another client may kill it).
+  bool Connected() const {
+    return connection_ != nullptr && !xcb_connection_has_error(connection_);
+  }
   int Fd() const;
 
   // Maps the cover, raises it, grabs the keyboard and the pointer (retried at once for
   // 100 ms, while the X server may not yet have released the dead program's grabs) and
   // unmaps the panels. Grabs still missing then are taken by Tick.
   void Hold();
+  // Reads what came in while the cover is unmapped; true when the connection is lost.
+  bool Drain();
   // Takes grabs that are still missing (the first second every 5 ms, then every 100 ms as
   // the caller ticks) and handles pending events: anything mapped or raised goes back below
   // the cover, and the cover takes the root's new size. Returns the cover of the instance

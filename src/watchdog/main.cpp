@@ -1,12 +1,15 @@
 // varnok-watchdog: started by the program when it locks the screen, with its end of a socket
-// as file descriptor 3. While the program is alive and locked it only watches that socket,
-// already connected to the display with its cover made and unmapped.
-// "U" on it means unlocked: the watchdog ends. The socket closing without it means the
-// program died while locked (a signal, an abort, a lost X connection): the watchdog covers
-// every monitor, takes the keyboard and the pointer, keeps the panels unmapped and starts the
-// program again locked; it lets go once the new instance's lock is up and holds the grabs.
+// as file descriptor 3 and a copy of its X connection as 4. While the program is alive and
+// locked it only watches that socket, connected to the display with its cover made and
+// unmapped (a connection it loses is made anew). "U" on it means unlocked: the watchdog
+// ends. The socket closing without it means the program died while locked (a signal, an
+// abort, a lost X connection): the watchdog covers every monitor, takes the keyboard and the
+// pointer, keeps the panels unmapped and starts the program again locked (the environment
+// variable VARNOK_START_LOCKED); it lets go once the new instance's lock is up and holds the
+// keyboard. Its own X connection lost meanwhile, it makes sure the program runs, then covers
+// again on a new one: it never ends while the lock is owed.
 //
-// Usage: varnok-watchdog PROGRAM   (the program's executable, started again with --locked)
+// Usage: varnok-watchdog PROGRAM   (the program's executable)
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,6 +19,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -24,54 +29,111 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
 constexpr int kProgramFd = 3;
 // The program's own connection to the X server, held and never used: the server cannot see
 // the program end while it is open, so after a crash the program's lock window and grabs stay
 // up without a gap, until the hand-over lets go of them.
 constexpr int kProgramDisplayFd = 4;
+// A display that cannot be reached for this long is gone, and with it the screen to lock.
+constexpr auto kDisplayGoneAfter = 30s;
 
-// Blocks until the program says it unlocked (true) or the socket closes without it (false).
-bool WaitForUnlock() {
-  for (;;) {
-    char c = 0;
-    const ssize_t n = read(kProgramFd, &c, 1);
-    if (n == 1 && c == 'U') return true;
-    if (n == 0) return false;
-    if (n < 0 && errno != EINTR) return false;
-  }
-}
+class Watchdog {
+ public:
+  explicit Watchdog(std::string program) : restart_(std::move(program)) { Connect(); }
 
-int TakeOver(varnok::watchdog::Cover& cover, const std::string& program) {
-  using namespace std::chrono_literals;
-  if (!cover.Connected()) {
-    syslog(LOG_ERR, "the program died while locked and the display cannot be reached");
-    return 1;
+  int Run() {
+    if (WaitForUnlock()) return 0;
+    return TakeOver();
   }
-  cover.Hold();
-  varnok::watchdog::Restart restart(program);
-  const auto started = std::chrono::steady_clock::now();
-  bool released = false;
-  const auto release = [&released] {
-    if (!std::exchange(released, true)) close(kProgramDisplayFd);
-  };
-  for (;;) {
-    const bool fast = std::chrono::steady_clock::now() - started < 1s;
-    pollfd fd{cover.Fd(), POLLIN, 0};
-    poll(&fd, 1, fast || !cover.Grabbed() ? 5 : 100);
-    if (fd.revents & (POLLERR | POLLHUP)) return 1;
-    const pid_t program = restart.Running();
-    if (const xcb_window_t found = cover.Tick(program); found != XCB_WINDOW_NONE) {
-      release();
-      // Let go only to that instance, for as long as it runs with its cover up.
-      const auto wanted = [&restart, program] {
-        restart.Tick();
-        return restart.Running() == program;
-      };
-      if (cover.HandOver(found, wanted)) return 0;
+
+ private:
+  bool Connected() const { return cover_ && cover_->Connected(); }
+
+  // A new connection and cover; false when the display cannot be reached.
+  bool Connect() {
+    cover_ = std::make_unique<varnok::watchdog::Cover>();
+    if (Connected()) {
+      unreachableSince_.reset();
+      return true;
     }
-    restart.Tick();
+    cover_.reset();
+    if (!unreachableSince_) unreachableSince_ = Clock::now();
+    return false;
   }
-}
+  bool DisplayGone() const {
+    return unreachableSince_ && Clock::now() - *unreachableSince_ >= kDisplayGoneAfter;
+  }
+
+  // Blocks until the program says it unlocked (true) or the socket closes without it (false).
+  // A lost connection of its own is made anew at once.
+  bool WaitForUnlock() {
+    for (;;) {
+      if (!Connected()) Connect();
+      pollfd fds[2] = {{kProgramFd, POLLIN, 0}, {Connected() ? cover_->Fd() : -1, POLLIN, 0}};
+      if (poll(fds, 2, Connected() ? -1 : 100) < 0 && errno != EINTR) return false;
+      if (fds[1].revents != 0 && cover_->Drain()) {
+        syslog(LOG_WARNING, "the connection to the display was lost; connecting again");
+      }
+      if (fds[0].revents == 0) continue;
+      char c = 0;
+      const ssize_t n = read(kProgramFd, &c, 1);
+      if (n == 1 && c == 'U') return true;
+      if (n == 0) return false;
+      if (n < 0 && errno != EINTR && errno != EAGAIN) return false;
+    }
+  }
+
+  // Covers, holds the keyboard and the pointer, and starts the program again until its new
+  // instance holds them.
+  int TakeOver() {
+    bool released = false;
+    const auto release = [&released] {
+      if (!std::exchange(released, true)) close(kProgramDisplayFd);
+    };
+    if (Connected()) cover_->Hold();
+    auto since = Clock::now();
+    restart_.Tick();
+    for (;;) {
+      if (!Connected()) {
+        // The program first: it locks as it starts. Then the cover on a new connection.
+        restart_.Tick();
+        syslog(LOG_WARNING,
+               "the connection to the display was lost while covering; covering again");
+        if (!Connect()) {
+          if (DisplayGone()) {
+            syslog(LOG_ERR, "the display cannot be reached: nothing left to cover");
+            return 1;
+          }
+          poll(nullptr, 0, 100);
+          continue;
+        }
+        cover_->Hold();
+        since = Clock::now();
+      }
+      const bool fast = Clock::now() - since < 1s;
+      pollfd fd{cover_->Fd(), POLLIN, 0};
+      poll(&fd, 1, fast || !cover_->Grabbed() ? 5 : 100);
+      const pid_t program = restart_.Running();
+      if (const xcb_window_t found = cover_->Tick(program); found != XCB_WINDOW_NONE) {
+        release();
+        // Let go only to that instance, for as long as it runs with its cover up.
+        const auto wanted = [this, program] {
+          restart_.Tick();
+          return restart_.Running() == program;
+        };
+        if (cover_->HandOver(found, wanted)) return 0;
+      }
+      restart_.Tick();
+    }
+  }
+
+  std::unique_ptr<varnok::watchdog::Cover> cover_;
+  varnok::watchdog::Restart restart_;
+  std::optional<Clock::time_point> unreachableSince_;
+};
 
 }  // namespace
 
@@ -90,7 +152,6 @@ int main(int argc, char** argv) {
   signal(SIGHUP, SIG_IGN);
   signal(SIGPIPE, SIG_IGN);
   // Connected while the program lives: its death costs no connection set-up.
-  varnok::watchdog::Cover cover;
-  if (WaitForUnlock()) return 0;
-  return TakeOver(cover, argv[1]);
+  Watchdog watchdog(argv[1]);
+  return watchdog.Run();
 }
