@@ -13,11 +13,9 @@
 #include <string>
 #include <vector>
 
-namespace varnok::watchdog {
+#include "watchdog/Protocol.h"
 
-// The property the program puts on its lock cover, so the watchdog knows it from any other
-// override-redirect window. Its value is the program's process id.
-inline constexpr char kCoverProperty[] = "_VARNOK_LOCK_COVER";
+namespace varnok::watchdog {
 
 class Cover {
  public:

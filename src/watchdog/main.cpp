@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "watchdog/Cover.h"
+#include "watchdog/Protocol.h"
 #include "watchdog/Restart.h"
 
 namespace {
@@ -32,17 +33,14 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kProgramFd = 3;
-// The program's own connection to the X server, held and never used: the server cannot see
-// the program end while it is open, so after a crash the program's lock window and grabs stay
-// up without a gap, until the hand-over lets go of them.
-constexpr int kProgramDisplayFd = 4;
+using varnok::watchdog::kDisplayFd;
+using varnok::watchdog::kSocketFd;
 // A display that cannot be reached for this long is gone, and with it the screen to lock.
 constexpr auto kDisplayGoneAfter = 30s;
 
 class Watchdog {
  public:
-  explicit Watchdog(std::string program) : restart_(std::move(program)) { Connect(); }
+  explicit Watchdog(std::string program) : restart_(std::move(program), environ) { Connect(); }
 
   int Run() {
     if (WaitForUnlock()) return 0;
@@ -72,15 +70,15 @@ class Watchdog {
   bool WaitForUnlock() {
     for (;;) {
       if (!Connected()) Connect();
-      pollfd fds[2] = {{kProgramFd, POLLIN, 0}, {Connected() ? cover_->Fd() : -1, POLLIN, 0}};
+      pollfd fds[2] = {{kSocketFd, POLLIN, 0}, {Connected() ? cover_->Fd() : -1, POLLIN, 0}};
       if (poll(fds, 2, Connected() ? -1 : 100) < 0 && errno != EINTR) return false;
       if (fds[1].revents != 0 && cover_->Drain()) {
         syslog(LOG_WARNING, "the connection to the display was lost; connecting again");
       }
       if (fds[0].revents == 0) continue;
       char c = 0;
-      const ssize_t n = read(kProgramFd, &c, 1);
-      if (n == 1 && c == 'U') return true;
+      const ssize_t n = read(kSocketFd, &c, 1);
+      if (n == 1 && c == varnok::watchdog::kUnlocked) return true;
       if (n == 0) return false;
       if (n < 0 && errno != EINTR && errno != EAGAIN) return false;
     }
@@ -91,7 +89,7 @@ class Watchdog {
   int TakeOver() {
     bool released = false;
     const auto release = [&released] {
-      if (!std::exchange(released, true)) close(kProgramDisplayFd);
+      if (!std::exchange(released, true)) close(kDisplayFd);
     };
     if (Connected()) cover_->Hold();
     auto since = Clock::now();
@@ -145,8 +143,8 @@ int main(int argc, char** argv) {
   openlog("varnok-watchdog", LOG_PID, LOG_USER);
   // The program started again must not inherit the dead one's connection: it would keep the
   // dead program's grabs alive for good.
-  fcntl(kProgramFd, F_SETFD, FD_CLOEXEC);
-  fcntl(kProgramDisplayFd, F_SETFD, FD_CLOEXEC);
+  fcntl(kSocketFd, F_SETFD, FD_CLOEXEC);
+  fcntl(kDisplayFd, F_SETFD, FD_CLOEXEC);
   // The program's Ctrl+C in a terminal is not ours to die of.
   signal(SIGINT, SIG_IGN);
   signal(SIGHUP, SIG_IGN);

@@ -16,13 +16,13 @@
 #include <system_error>
 
 #include "platform/qt/X11.h"
+#include "watchdog/Protocol.h"
 
 namespace varnok::platform {
 namespace {
 
-constexpr char kCoverProperty[] = "_VARNOK_LOCK_COVER";
-constexpr int kWatchdogPipeFd = 3;
-constexpr int kDisplayFd = 4;
+using watchdog::kDisplayFd;
+using watchdog::kSocketFd;
 constexpr int kParkedFd = 200;
 
 // Beside the executable in a build or a portable copy, in libexec when installed.
@@ -38,7 +38,7 @@ std::string WatchdogPath(const std::filesystem::path& exe) {
 void MarkCoverWindow(QWidget& cover) {
   xcb_connection_t* c = x11::Connection();
   if (!c) return;
-  const xcb_atom_t atom = x11::Atom(kCoverProperty);
+  const xcb_atom_t atom = x11::Atom(watchdog::kCoverProperty);
   const uint32_t pid = static_cast<uint32_t>(getpid());
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(cover.winId()), atom,
                       XCB_ATOM_CARDINAL, 32, 1, &pid);
@@ -95,7 +95,7 @@ void CrashWatchdog::Start() {
   // number first, so neither copy overwrites the other's source.
   xcb_connection_t* c = x11::Connection();
   if (c) posix_spawn_file_actions_adddup2(&actions, xcb_get_file_descriptor(c), kParkedFd);
-  posix_spawn_file_actions_adddup2(&actions, fds[0], kWatchdogPipeFd);
+  posix_spawn_file_actions_adddup2(&actions, fds[0], kSocketFd);
   if (c) {
     posix_spawn_file_actions_adddup2(&actions, kParkedFd, kDisplayFd);
     posix_spawn_file_actions_addclose(&actions, kParkedFd);
@@ -122,8 +122,7 @@ void CrashWatchdog::Reap() {
 
 void CrashWatchdog::Stop() {
   if (pipe_ < 0) return;
-  const char unlocked = 'U';
-  (void)!send(pipe_, &unlocked, 1, MSG_NOSIGNAL);
+  (void)!send(pipe_, &watchdog::kUnlocked, 1, MSG_NOSIGNAL);
   close(pipe_);
   pipe_ = -1;
   // Gone by then, almost always: no zombie is left between two locks.

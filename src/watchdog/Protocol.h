@@ -1,0 +1,24 @@
+// What the program and its crash watchdog (varnok-watchdog) agree on; both include this
+// header, and nothing else of either side.
+//
+// The program starts the watchdog when its lock cover shows, with two descriptors:
+//   kSocketFd   its end of a stream socket between the two; the program writes kUnlocked
+//               when the cover hides (every unlock and every clean exit), and the watchdog
+//               ends. The socket closing without it means the program died while locked.
+//   kDisplayFd  a copy of the program's X connection, held and never used by the watchdog:
+//               the X server cannot see the program end while it is open, so the dead
+//               program's cover and grabs stay up until the watchdog covers.
+// The program's lock cover carries kCoverProperty (CARDINAL/32, its process id), by which
+// the watchdog knows the cover of the instance it started. That instance starts with
+// kStartLockedVariable set to "1": it locks the screen whatever the settings say.
+#pragma once
+
+namespace varnok::watchdog {
+
+inline constexpr int kSocketFd = 3;
+inline constexpr int kDisplayFd = 4;
+inline constexpr char kUnlocked = 'U';
+inline constexpr char kCoverProperty[] = "_VARNOK_LOCK_COVER";
+inline constexpr char kStartLockedVariable[] = "VARNOK_START_LOCKED";
+
+}  // namespace varnok::watchdog
