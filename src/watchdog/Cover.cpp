@@ -187,6 +187,18 @@ bool Cover::Viewable(xcb_window_t window) {
   return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+xcb_window_t Cover::Find(pid_t program) {
+  Reply<xcb_query_tree_reply_t> tree(
+      xcb_query_tree_reply(connection_, xcb_query_tree(connection_, screen_->root), nullptr));
+  if (!tree || program <= 0) return XCB_WINDOW_NONE;
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  for (int i = xcb_query_tree_children_length(tree.get()) - 1; i >= 0; --i) {
+    if (children[i] != window_ && IsProgramCover(children[i], program) && Viewable(children[i]))
+      return children[i];
+  }
+  return XCB_WINDOW_NONE;
+}
+
 xcb_window_t Cover::Tick(pid_t program) {
   xcb_window_t found = XCB_WINDOW_NONE;
   bool restack = false;

@@ -43,6 +43,9 @@ class Cover {
   // the cover, and the cover takes the root's new size. Returns the cover of the instance
   // `program` once it is mapped, else XCB_WINDOW_NONE.
   xcb_window_t Tick(pid_t program);
+  // The mapped cover of the instance `program`, else XCB_WINDOW_NONE: looked for on a new
+  // connection, which saw no map.
+  xcb_window_t Find(pid_t program);
   bool Grabbed() const { return keyboard_ && pointer_; }
   // Hands the desktop to the new instance: its cover gets the focus, the panels come back
   // (they stay below its cover, and it hides what appears while it is locked), and the grabs

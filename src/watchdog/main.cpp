@@ -93,6 +93,7 @@ class Watchdog {
     };
     if (Connected()) cover_->Hold();
     auto since = Clock::now();
+    bool look = false;
     restart_.Tick();
     for (;;) {
       if (!Connected()) {
@@ -110,12 +111,16 @@ class Watchdog {
         }
         cover_->Hold();
         since = Clock::now();
+        look = true;
       }
       const bool fast = Clock::now() - since < 1s;
       pollfd fd{cover_->Fd(), POLLIN, 0};
       poll(&fd, 1, fast || !cover_->Grabbed() ? 5 : 100);
       const pid_t program = restart_.Running();
-      if (const xcb_window_t found = cover_->Tick(program); found != XCB_WINDOW_NONE) {
+      xcb_window_t found = cover_->Tick(program);
+      // A new connection saw no map: the new instance's cover may be up already.
+      if (std::exchange(look, false) && found == XCB_WINDOW_NONE) found = cover_->Find(program);
+      if (found != XCB_WINDOW_NONE) {
         release();
         // Let go only to that instance, for as long as it runs with its cover up.
         const auto wanted = [this, program] {
@@ -140,7 +145,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: varnok-watchdog PROGRAM (with the program's socket as fd 3)\n");
     return 2;
   }
-  openlog("varnok-watchdog", LOG_PID, LOG_USER);
+  // To the program's output as well (the watchdog inherits it), where its log is looked for.
+  openlog("varnok-watchdog", LOG_PID | LOG_PERROR, LOG_USER);
   // The program started again must not inherit the dead one's connection: it would keep the
   // dead program's grabs alive for good.
   fcntl(kSocketFd, F_SETFD, FD_CLOEXEC);

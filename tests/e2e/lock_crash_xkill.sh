@@ -16,32 +16,45 @@ watchdog_windows() { xdotool search --name '^varnok-watchdog$' 2>/dev/null || tr
 first=$(watchdog_windows)
 [ -n "$first" ] || e2e_fail "the watchdog has no window"
 xkill -id "$first" >/dev/null
+# The new connection may get the same window id: the watchdog says it connected again.
 e2e_wait_for 5 "the watchdog's new connection" eval \
-  '[ -n "$(watchdog_windows)" ] && [ "$(watchdog_windows)" != "$first" ]' ||
-  e2e_fail "no new connection; watchdogs: $(lock_watchdogs)"
+  'grep -q "connection to the display was lost; connecting again" "$dir/varnok.log" &&
+    [ -n "$(watchdog_windows)" ]' || e2e_fail "no new connection; log: $(log)"
 [ "$(lock_watchdogs | wc -l)" = 1 ] || e2e_fail "watchdogs: $(lock_watchdogs)"
 
+# The attack: every cover of the watchdog that shows is killed, until the instance the
+# watchdog started holds the grabs; keys are typed meanwhile.
+kills="$E2E_TMP/kills"
+: >"$kills"
+attack() {
+  local cover
+  while :; do
+    for cover in $(lock_watchdog_cover); do
+      xkill -id "$cover" >/dev/null 2>&1 && echo "$cover" >>"$kills"
+    done
+  done
+}
+e2e_spawn attack
+attacker=$E2E_PID
 old=$pid
 lock_signal KILL
-# The attack, until an instance the watchdog started holds the grabs.
 taken_over() {
   local new
   new=$(lock_instances | grep -vx "$old" | tail -1)
   [ -n "$new" ] && lock_up "$new" &&
     [ "$(grep -c '^lock covered' "$dir/varnok.log")" -gt "$lock_grabs_before" ]
 }
-kills=0
 deadline=$(($(date +%s) + 20 * ${E2E_PATIENCE:-4}))
 until taken_over; do
   (($(date +%s) < deadline)) || e2e_fail "no instance took over; log: $(log)"
-  for cover in $(lock_watchdog_cover); do
-    xkill -id "$cover" >/dev/null 2>&1 && kills=$((kills + 1))
-  done
   xdotool type leak
   [ -n "$(lock_watchdogs)" ] || e2e_fail "no watchdog runs"
 done
-e2e_log "the watchdog's cover was killed $kills times"
-((kills > 0)) || e2e_fail "the attack never found the watchdog's cover"
+# Once more while the hand-over ends.
+sleep 1
+kill "$attacker"
+e2e_log "the watchdog's cover was killed $(wc -l <"$kills") times"
+[ -s "$kills" ] || e2e_fail "the attack never found the watchdog's cover"
 lock_next_instance "$old"
 lock_unlock
 e2e_victim_untouched
