@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -113,6 +115,30 @@ void CrashWatchdog::Start() {
     return;
   }
   pipe_ = fds[1];
+  notifier_ = std::make_unique<QSocketNotifier>(pipe_, QSocketNotifier::Read);
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { Read(); });
+}
+
+void CrashWatchdog::Read() {
+  char buffer[64];
+  const ssize_t n = recv(pipe_, buffer, sizeof buffer, MSG_DONTWAIT);
+  if (n > 0 || (n < 0 && (errno == EAGAIN || errno == EINTR))) return;
+  // The watchdog died (killed, most likely): the lock must not go on without one.
+  const pid_t dead = child_;
+  Close();
+  if (dead > 0) {
+    kill(dead, SIGKILL);
+    waitpid(dead, nullptr, 0);
+    child_ = 0;
+  }
+  qWarning("varnok: the crash watchdog ended while locked; starting it again");
+  if (cover_.isVisible()) Start();
+}
+
+void CrashWatchdog::Close() {
+  notifier_.reset();
+  close(pipe_);
+  pipe_ = -1;
 }
 
 // The watchdog ends at once on "U"; reaped at the next lock or when the cover goes.
@@ -123,8 +149,7 @@ void CrashWatchdog::Reap() {
 void CrashWatchdog::Stop() {
   if (pipe_ < 0) return;
   (void)!send(pipe_, &watchdog::kUnlocked, 1, MSG_NOSIGNAL);
-  close(pipe_);
-  pipe_ = -1;
+  Close();
   // Gone by then, almost always: no zombie is left between two locks.
   QTimer::singleShot(200, this, [this] { Reap(); });
 }
