@@ -6,13 +6,16 @@
 // abort, a lost X connection): the watchdog covers every monitor, takes the keyboard and the
 // pointer, keeps the panels unmapped and starts the program again locked (the environment
 // variable VARNOK_START_LOCKED); it lets go once the new instance's lock is up and holds the
-// keyboard. Its own X connection lost meanwhile, it makes sure the program runs, then covers
-// again on a new one: it never ends while the lock is owed.
+// keyboard. A program that stops answering the pings on the socket (stopped, deadlocked) is
+// covered, killed with SIGKILL and started again the same way. Its own X connection lost meanwhile,
+// it makes sure the program runs, then covers again on a new one: it never ends while the lock is
+// owed.
 //
 // Usage: varnok-watchdog PROGRAM   (the program's executable)
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <syslog.h>
 #include <unistd.h>
 
@@ -43,6 +46,9 @@ class Watchdog {
   explicit Watchdog(std::string program) : restart_(std::move(program), environ) { Connect(); }
 
   int Run() {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (getsockopt(kSocketFd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0) program_ = peer.pid;
     if (WaitForUnlock()) return 0;
     return TakeOver();
   }
@@ -65,20 +71,43 @@ class Watchdog {
     return unreachableSince_ && Clock::now() - *unreachableSince_ >= kDisplayGoneAfter;
   }
 
-  // Blocks until the program says it unlocked (true) or the socket closes without it (false).
-  // A lost connection of its own is made anew at once.
+  // Blocks until the program says it unlocked (true), the socket closes without it or the
+  // program stops answering (false). A lost connection of its own is made anew at once.
   bool WaitForUnlock() {
+    using varnok::watchdog::kHangLimit;
+    using varnok::watchdog::kPingPeriod;
+    auto answered = Clock::now();
+    auto ping = Clock::now() + kPingPeriod;
     for (;;) {
       if (!Connected()) Connect();
+      const auto now = Clock::now();
+      if (now >= ping) {
+        (void)!send(kSocketFd, &varnok::watchdog::kPing, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        ping = now + kPingPeriod;
+      }
+      if (now - answered >= kHangLimit && program_ > 0) {
+        syslog(LOG_WARNING, "the program (pid %d) has not answered for %lld s: hung; killing it",
+               static_cast<int>(program_),
+               static_cast<long long>(
+                   std::chrono::duration_cast<std::chrono::seconds>(now - answered).count()));
+        hung_ = true;
+        return false;
+      }
+      const auto wait =
+          std::chrono::duration_cast<std::chrono::milliseconds>(ping - now).count() + 1;
       pollfd fds[2] = {{kSocketFd, POLLIN, 0}, {Connected() ? cover_->Fd() : -1, POLLIN, 0}};
-      if (poll(fds, 2, Connected() ? -1 : 100) < 0 && errno != EINTR) return false;
+      if (poll(fds, 2, Connected() ? static_cast<int>(wait) : 100) < 0 && errno != EINTR)
+        return false;
       if (fds[1].revents != 0 && cover_->Drain()) {
         syslog(LOG_WARNING, "the connection to the display was lost; connecting again");
       }
       if (fds[0].revents == 0) continue;
-      char c = 0;
-      const ssize_t n = read(kSocketFd, &c, 1);
-      if (n == 1 && c == varnok::watchdog::kUnlocked) return true;
+      char buffer[64];
+      const ssize_t n = read(kSocketFd, buffer, sizeof buffer);
+      for (ssize_t i = 0; i < n; ++i) {
+        if (buffer[i] == varnok::watchdog::kUnlocked) return true;
+        if (buffer[i] == varnok::watchdog::kAnswer) answered = Clock::now();
+      }
       if (n == 0) return false;
       if (n < 0 && errno != EINTR && errno != EAGAIN) return false;
     }
@@ -92,6 +121,8 @@ class Watchdog {
       if (!std::exchange(released, true)) close(kDisplayFd);
     };
     if (Connected()) cover_->Hold();
+    // Covered first: a hung program's cover and grabs hold until then.
+    if (hung_) kill(program_, SIGKILL);
     auto since = Clock::now();
     bool look = false;
     restart_.Tick();
@@ -136,6 +167,8 @@ class Watchdog {
   std::unique_ptr<varnok::watchdog::Cover> cover_;
   varnok::watchdog::Restart restart_;
   std::optional<Clock::time_point> unreachableSince_;
+  pid_t program_ = 0;  // the program that started us: the socket's peer
+  bool hung_ = false;
 };
 
 }  // namespace

@@ -4,10 +4,7 @@
 # new watchdog, locked, no key typed meanwhile reaches the xterm, and the password unlocks.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lock_lib.sh"
-e2e_init
-e2e_start_desktop
-e2e_start_typing_victim
-lock_start_locked watchdog
+lock_start_watched
 
 first=$(lock_watchdogs)
 kill -KILL "$first"

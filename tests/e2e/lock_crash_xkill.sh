@@ -6,10 +6,7 @@
 # the instance it started takes over, no key reaches the xterm, and the password unlocks.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lock_lib.sh"
-e2e_init
-e2e_start_desktop
-e2e_start_typing_victim
-lock_start_locked watchdog
+lock_start_watched
 
 # Its cover, mapped or not.
 watchdog_windows() { xdotool search --name '^varnok-watchdog$' 2>/dev/null || true; }

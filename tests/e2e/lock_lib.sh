@@ -27,6 +27,15 @@ lock_start_locked() {
 }
 log() { cat "$dir/varnok.log"; }
 
+# lock_start_watched: a desktop with the typing xterm (e2e_start_typing_victim), and the
+# program started locked with its crash watchdog.
+lock_start_watched() {
+  e2e_init
+  e2e_start_desktop
+  e2e_start_typing_victim
+  lock_start_locked watchdog
+}
+
 # lock_monitor [*]NAME GEOMETRY OUTPUTS: sets a RandR monitor up anew (the server refuses to
 # change one in place); * makes it the primary one.
 lock_monitor() {

@@ -119,10 +119,18 @@ void CrashWatchdog::Start() {
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { Read(); });
 }
 
+// The watchdog's pings are answered here, in the event loop: a program that stops running it
+// stops answering.
 void CrashWatchdog::Read() {
   char buffer[64];
   const ssize_t n = recv(pipe_, buffer, sizeof buffer, MSG_DONTWAIT);
-  if (n > 0 || (n < 0 && (errno == EAGAIN || errno == EINTR))) return;
+  if (n > 0) {
+    for (ssize_t i = 0; i < n; ++i)
+      if (buffer[i] == watchdog::kPing)
+        (void)!send(pipe_, &watchdog::kAnswer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    return;
+  }
+  if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
   // The watchdog died (killed, most likely): the lock must not go on without one.
   const pid_t dead = child_;
   Close();

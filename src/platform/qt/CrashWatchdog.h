@@ -5,7 +5,9 @@
 // the watchdog covers the screen and starts the program again locked. The cover's X window
 // carries _VARNOK_LOCK_COVER (the process id) so the watchdog knows the new instance's cover.
 // The two watch each other: a watchdog that ends while the cover is up (its end of the
-// socket closes) is started again at once. The protocol is watchdog/Protocol.h.
+// socket closes) is started again at once, and the program answers the watchdog's pings from
+// its event loop (one that stops answering is killed and started again). The protocol is
+// watchdog/Protocol.h.
 #pragma once
 
 #include <QObject>
