@@ -108,7 +108,7 @@ void Cover::Hold() {
   // The keyboard first: every key typed until it is held goes to whoever has the focus, and
   // the focus is taken at once, before the window manager hands it to another client.
   xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
-  GrabAtOnce();
+  TryGrabs();
   // Whatever is mapped, moved or restacked from now on is seen at once, and so is a new size
   // of the root (RandR resizes it with the screens).
   // A panel that the window manager lists anew is seen by the root's client list.
@@ -137,8 +137,6 @@ bool Cover::Drain() {
 
 void Cover::GrabAtOnce() {
   using namespace std::chrono_literals;
-  // Until the X server has read the program's end, its grabs are still in force; they go the
-  // moment it has, so the grabs are asked for again at once, not at the next tick.
   const auto until = std::chrono::steady_clock::now() + 100ms;
   do {
     TryGrabs();

@@ -32,10 +32,12 @@ class Cover {
   }
   int Fd() const;
 
-  // Maps the cover, raises it, grabs the keyboard and the pointer (retried at once for
-  // 100 ms, while the X server may not yet have released the dead program's grabs) and
-  // unmaps the panels. Grabs still missing then are taken by Tick.
+  // Maps the cover, raises it, gives it the focus, tries the grabs once (the dead program's
+  // connection may still hold them) and unmaps the panels.
   void Hold();
+  // Tries the grabs again at once for 100 ms: the X server lets the dead program's grabs go
+  // the moment it has read that connection's end. Grabs still missing then are taken by Tick.
+  void GrabAtOnce();
   // Reads what came in while the cover is unmapped; true when the connection is lost.
   bool Drain();
   // Takes grabs that are still missing (the first second every 5 ms, then every 100 ms as
@@ -56,7 +58,6 @@ class Cover {
 
  private:
   void TryGrabs();
-  void GrabAtOnce();
   uint8_t GrabKeyboard();
   void Raise();
   // Gives the cover the root window's size (every monitor, after any change of screens).

@@ -1,15 +1,16 @@
-// varnok-watchdog: started by the program when it locks the screen, with its end of a socket
-// as file descriptor 3 and a copy of its X connection as 4. While the program is alive and
-// locked it only watches that socket, connected to the display with its cover made and
-// unmapped (a connection it loses is made anew). "U" on it means unlocked: the watchdog
-// ends. The socket closing without it means the program died while locked (a signal, an
-// abort, a lost X connection): the watchdog covers every monitor, takes the keyboard and the
-// pointer, keeps the panels unmapped and starts the program again locked (the environment
-// variable VARNOK_START_LOCKED); it lets go once the new instance's lock is up and holds the
-// keyboard. A program that stops answering the pings on the socket (stopped, deadlocked) is
-// covered, killed with SIGKILL and started again the same way. Its own X connection lost meanwhile,
-// it makes sure the program runs, then covers again on a new one: it never ends while the lock is
-// owed.
+// varnok-watchdog: started by the program when it locks the screen, with the descriptors of
+// watchdog/Protocol.h. While the program is alive and locked it watches their socket, pings
+// the program every second, and keeps a connection to the display with its cover made and
+// unmapped (a connection it loses is made anew). "U" on the socket means unlocked: the
+// watchdog ends. The socket closing without it means the program died while locked (a
+// signal, an abort, a lost X connection); a program silent for 10 s is hung. Then, in this
+// order: the cover is mapped over the whole root and raised, takes the focus and tries the
+// grabs; a hung program is killed; the dead program's connection (descriptor 4) is closed,
+// and with it its cover, grabs and hot keys; the cover takes the keyboard and the pointer at
+// once; the panels are unmapped; the program is started again locked. The cover lets go once
+// the new instance's cover is up and that instance holds the keyboard. Its own connection lost
+// meanwhile, the watchdog makes sure the program runs, then covers again on a new one: it
+// never ends while the lock is owed.
 //
 // Usage: varnok-watchdog PROGRAM   (the program's executable)
 #include <fcntl.h>
@@ -116,13 +117,14 @@ class Watchdog {
   // Covers, holds the keyboard and the pointer, and starts the program again until its new
   // instance holds them.
   int TakeOver() {
-    bool released = false;
-    const auto release = [&released] {
-      if (!std::exchange(released, true)) close(kDisplayFd);
-    };
     if (Connected()) cover_->Hold();
     // Covered first: a hung program's cover and grabs hold until then.
     if (hung_) kill(program_, SIGKILL);
+    // The dead program's connection goes once the cover has the focus, before the program
+    // starts again: its cover, its grabs and its hot keys' passive grabs go with it (the new
+    // instance registers the same hot keys), and the cover takes the grabs at once.
+    close(kDisplayFd);
+    if (Connected()) cover_->GrabAtOnce();
     auto since = Clock::now();
     bool look = false;
     restart_.Tick();
@@ -141,6 +143,7 @@ class Watchdog {
           continue;
         }
         cover_->Hold();
+        cover_->GrabAtOnce();
         since = Clock::now();
         look = true;
       }
@@ -152,7 +155,6 @@ class Watchdog {
       // A new connection saw no map: the new instance's cover may be up already.
       if (std::exchange(look, false) && found == XCB_WINDOW_NONE) found = cover_->Find(program);
       if (found != XCB_WINDOW_NONE) {
-        release();
         // Let go only to that instance, for as long as it runs with its cover up.
         const auto wanted = [this, program] {
           restart_.Tick();
