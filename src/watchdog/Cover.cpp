@@ -1,5 +1,8 @@
 #include "watchdog/Cover.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +21,7 @@ using Reply = std::unique_ptr<T, FreeDeleter>;
 
 }  // namespace
 
-Cover::Cover() {
+Cover::Cover(std::vector<xcb_window_t>& hiddenDocks) : hiddenDocks_(hiddenDocks) {
   int screenNumber = 0;
   xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
   if (xcb_connection_has_error(c)) {
@@ -30,6 +33,7 @@ Cover::Cover() {
   for (int i = 0; i < screenNumber && it.rem > 0; ++i) xcb_screen_next(&it);
   screen_ = it.data;
   coverAtom_ = Atom(kCoverProperty);
+  heldAtom_ = Atom(kHeldProperty);
   clientList_ = Atom("_NET_CLIENT_LIST");
   // Made now, while the program lives, so that its death costs a map and a grab only.
   window_ = xcb_generate_id(connection_);
@@ -43,6 +47,9 @@ Cover::Cover() {
   const char name[] = "varnok-watchdog";
   xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME,
                       XCB_ATOM_STRING, 8, sizeof name - 1, name);
+  const auto self = static_cast<uint32_t>(getpid());
+  xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, Atom(kWatchdogProperty),
+                      XCB_ATOM_CARDINAL, 32, 1, &self);
   xcb_flush(connection_);
 }
 
@@ -169,9 +176,9 @@ void Cover::TryGrabs() {
   }
 }
 
-bool Cover::IsProgramCover(xcb_window_t window, pid_t program) {
+bool Cover::IsProgramCover(xcb_window_t window, pid_t program, xcb_atom_t property) {
   Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-      connection_, xcb_get_property(connection_, 0, window, coverAtom_, XCB_ATOM_CARDINAL, 0, 1),
+      connection_, xcb_get_property(connection_, 0, window, property, XCB_ATOM_CARDINAL, 0, 1),
       nullptr));
   return program > 0 && reply && reply->format == 32 &&
          xcb_get_property_value_length(reply.get()) == 4 &&
@@ -191,7 +198,8 @@ xcb_window_t Cover::Find(pid_t program) {
   if (!tree || program <= 0) return XCB_WINDOW_NONE;
   const xcb_window_t* children = xcb_query_tree_children(tree.get());
   for (int i = xcb_query_tree_children_length(tree.get()) - 1; i >= 0; --i) {
-    if (children[i] != window_ && IsProgramCover(children[i], program) && Viewable(children[i]))
+    if (children[i] != window_ && IsProgramCover(children[i], program, coverAtom_) &&
+        Viewable(children[i]))
       return children[i];
   }
   return XCB_WINDOW_NONE;
@@ -206,7 +214,7 @@ xcb_window_t Cover::Tick(pid_t program) {
       case XCB_MAP_NOTIFY: {
         const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event.get());
         if (map->window == window_) break;
-        if (map->override_redirect && IsProgramCover(map->window, program)) {
+        if (map->override_redirect && IsProgramCover(map->window, program, coverAtom_)) {
           found = map->window;
         } else {
           restack = true;
@@ -240,33 +248,48 @@ xcb_window_t Cover::Tick(pid_t program) {
   return found;
 }
 
-bool Cover::HandOver(xcb_window_t newCover, const std::function<bool()>& wanted) {
+bool Cover::HandOver(xcb_window_t newCover, pid_t program, const std::function<bool()>& wanted) {
   using namespace std::chrono_literals;
+  // Its properties are seen as they change: the mark that it holds the grabs.
+  const uint32_t mask[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+  xcb_change_window_attributes(connection_, newCover, XCB_CW_EVENT_MASK, mask);
   xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, newCover, XCB_CURRENT_TIME);
   for (xcb_window_t dock : hiddenDocks_) xcb_map_window(connection_, dock);
   hiddenDocks_.clear();
   // The new instance tries its grabs every 5 ms for a second, then every 100 ms, and at once
   // when a grab of another client ends: the pause after each release grows for a loaded
-  // machine, where it may run late. Keys typed meanwhile go to its cover, which has the focus.
+  // machine, where it may run late. The grabs are taken back after each pause, so that
+  // another client that grabbed meanwhile loses them again.
   std::chrono::milliseconds pause = 6ms;
   for (;;) {
+    if (IsProgramCover(newCover, program, heldAtom_)) return true;
     xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
     xcb_ungrab_pointer(connection_, XCB_CURRENT_TIME);
     keyboard_ = pointer_ = false;
     xcb_flush(connection_);
-    std::this_thread::sleep_for(pause);
-    // Its grab is seen as this one's failure; a grab this one gets is let go at the next turn.
-    const uint8_t status = GrabKeyboard();
-    if (status == XCB_GRAB_STATUS_ALREADY_GRABBED) return true;
-    keyboard_ = status == XCB_GRAB_STATUS_SUCCESS;
-    while (Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
-      const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event.get());
-      if ((event->response_type & 0x7F) == XCB_CONFIGURE_NOTIFY &&
-          configure->window == screen_->root)
-        Fit();
+    const auto until = std::chrono::steady_clock::now() + pause;
+    bool marked = false;
+    while (!marked && std::chrono::steady_clock::now() < until) {
+      pollfd fd{xcb_get_file_descriptor(connection_), POLLIN, 0};
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          until - std::chrono::steady_clock::now());
+      poll(&fd, 1, static_cast<int>(left.count()) + 1);
+      while (Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
+        const uint8_t type = event->response_type & 0x7F;
+        const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event.get());
+        const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
+        if (type == XCB_CONFIGURE_NOTIFY && configure->window == screen_->root) Fit();
+        if (type == XCB_PROPERTY_NOTIFY && property->window == newCover &&
+            property->atom == heldAtom_)
+          marked = true;
+      }
+      if (xcb_connection_has_error(connection_)) break;
     }
+    if (IsProgramCover(newCover, program, heldAtom_)) return true;
+    TryGrabs();
+    xcb_flush(connection_);
     if (xcb_connection_has_error(connection_) || !wanted() || !Viewable(newCover)) break;
-    pause = std::min(pause * 2, std::chrono::milliseconds(200));
+    pause = std::min(pause * 2, std::chrono::milliseconds(100));
   }
   // The new instance is gone: the cover holds on, and the panels go again.
   if (!Grabbed()) TryGrabs();

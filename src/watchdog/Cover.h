@@ -20,8 +20,9 @@ namespace varnok::watchdog {
 class Cover {
  public:
   // Connects to the display and makes the cover, not yet mapped; Connected() says whether it
-  // worked.
-  Cover();
+  // worked. The panels it unmaps are kept in `hiddenDocks`, which outlives a lost connection,
+  // so that the cover on the next one maps them again at the hand-over.
+  explicit Cover(std::vector<xcb_window_t>& hiddenDocks);
   ~Cover();
   Cover(const Cover&) = delete;
   Cover& operator=(const Cover&) = delete;
@@ -52,9 +53,10 @@ class Cover {
   // Hands the desktop to the new instance: its cover gets the focus, the panels come back
   // (they stay below its cover, and it hides what appears while it is locked), and the grabs
   // are let go for the new instance to take, again and again with longer pauses (6 ms up to
-  // 200 ms) for a loaded machine, until it holds the keyboard (true) or `wanted` says no
+  // 100 ms) for a loaded machine, and taken back between them, until its cover says it holds
+  // them (true; a grab that may be another client's is no reason to go) or `wanted` says no
   // more (false: the instance or its cover went).
-  bool HandOver(xcb_window_t newCover, const std::function<bool()>& wanted);
+  bool HandOver(xcb_window_t newCover, pid_t program, const std::function<bool()>& wanted);
 
  private:
   void TryGrabs();
@@ -65,17 +67,18 @@ class Cover {
   bool Viewable(xcb_window_t window);
   std::vector<xcb_window_t> Docks();
   void HideDocks();
-  bool IsProgramCover(xcb_window_t window, pid_t program);
+  bool IsProgramCover(xcb_window_t window, pid_t program, xcb_atom_t property);
   xcb_atom_t Atom(const char* name);
   std::vector<xcb_window_t> WindowList(xcb_window_t window, xcb_atom_t property);
 
   xcb_connection_t* connection_ = nullptr;
   xcb_screen_t* screen_ = nullptr;
   xcb_window_t window_ = XCB_WINDOW_NONE;
-  std::vector<xcb_window_t> hiddenDocks_;
+  std::vector<xcb_window_t>& hiddenDocks_;
   bool keyboard_ = false;
   bool pointer_ = false;
   xcb_atom_t coverAtom_ = XCB_ATOM_NONE;
+  xcb_atom_t heldAtom_ = XCB_ATOM_NONE;
   xcb_atom_t clientList_ = XCB_ATOM_NONE;
   uint16_t width_ = 0;
   uint16_t height_ = 0;

@@ -14,7 +14,12 @@
 // covers, kills it with SIGKILL and starts it again.
 // The program's lock cover carries kCoverProperty (CARDINAL/32, its process id), by which
 // the watchdog knows the cover of the instance it started. That instance starts with
-// kStartLockedVariable set to "1": it locks the screen whatever the settings say.
+// kStartLockedVariable set to "1": it locks the screen whatever the settings say. Once it holds
+// the keyboard and the pointer on its cover it puts kHeldProperty (its process id) on the
+// cover: the watchdog lets go of the screen then, never on a grab that may be another
+// client's. The watchdog's own cover carries kWatchdogProperty: an instance whose grab is
+// refused watches that window's focus events, whose NotifyUngrab says the watchdog let go,
+// and grabs at once, wherever another client has put the focus.
 #pragma once
 
 #include <chrono>
@@ -29,6 +34,8 @@ inline constexpr char kAnswer = 'A';
 inline constexpr std::chrono::seconds kPingPeriod{1};
 inline constexpr std::chrono::seconds kHangLimit{10};
 inline constexpr char kCoverProperty[] = "_VARNOK_LOCK_COVER";
+inline constexpr char kHeldProperty[] = "_VARNOK_LOCK_HELD";
+inline constexpr char kWatchdogProperty[] = "_VARNOK_WATCHDOG_COVER";
 inline constexpr char kStartLockedVariable[] = "VARNOK_START_LOCKED";
 
 }  // namespace varnok::watchdog

@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "watchdog/Cover.h"
 #include "watchdog/Protocol.h"
@@ -59,7 +60,7 @@ class Watchdog {
 
   // A new connection and cover; false when the display cannot be reached.
   bool Connect() {
-    cover_ = std::make_unique<varnok::watchdog::Cover>();
+    cover_ = std::make_unique<varnok::watchdog::Cover>(hiddenDocks_);
     if (Connected()) {
       unreachableSince_.reset();
       return true;
@@ -160,12 +161,13 @@ class Watchdog {
           restart_.Tick();
           return restart_.Running() == program;
         };
-        if (cover_->HandOver(found, wanted)) return 0;
+        if (cover_->HandOver(found, program, wanted)) return 0;
       }
       restart_.Tick();
     }
   }
 
+  std::vector<xcb_window_t> hiddenDocks_;
   std::unique_ptr<varnok::watchdog::Cover> cover_;
   varnok::watchdog::Restart restart_;
   std::optional<Clock::time_point> unreachableSince_;
