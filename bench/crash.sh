@@ -8,11 +8,29 @@
 # the focus before each key, then RUNS where it leaves the focus alone. Each round kills the
 # instance the watchdog started in the round before, once that one is locked.
 # Goals: kill -9 to covered and grabbed again under 20 ms (median and worst); no key leaked.
+# Then each attack on the crash watchdog, ATTACK_RUNS times (default 3), while the probe types
+# a key every 0.5 ms (taking the focus) and tries the keyboard grab itself: the time nobody
+# held the keyboard ("uncovered") and the keys that reached the probe. Goal: 0 ms, 0 keys.
+#   kill -9               the program killed
+#   connection killed     the watchdog's connection killed (XKillClient) while it watches,
+#                         the program killed, and the watchdog's cover killed each time it
+#                         shows, for 3 s
+#   watchdog killed first the watchdog killed, then (once the program started another) the
+#                         program
+#   hung program          SIGSTOP; the watchdog kills it after 10 s without an answer
+#   screens changed       a monitor removed or added while locked (the lock follows), then
+#                         the program killed
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 source "$(dirname "$0")/stats.sh"
+source "$(dirname "$0")/../tests/e2e/lock_lib.sh"
 runs=${1:-20}
+attack_runs=${ATTACK_RUNS:-3}
 e2e_init
-e2e_start_desktop
+e2e_start_bare_desktop
+# Two monitors side by side, for the attack that changes them.
+lock_monitor L 512/135x768/203+0+0 screen
+lock_monitor R 512/135x768/203+512+0 none
+e2e_start_panel
 
 probe_bin="$(dirname "$VARNOK_BIN_DIR")/bench/crash-probe"
 [ -x "$probe_bin" ] || e2e_fail "no probe at $probe_bin (build the target crash-probe)"
@@ -38,7 +56,7 @@ log="$dir/varnok.log"
 instances() { pgrep -f "^$dir/varnok$" || true; }
 watchdogs() { pgrep -f "^$dir/varnok-watchdog" || true; }
 # Programs the watchdog starts are not this script's children: ended by their ids at the end.
-trap 'kill $(instances) $(watchdogs) 2>/dev/null || true; e2e_cleanup' EXIT
+e2e_before_cleanup 'kill $(instances) $(watchdogs) 2>/dev/null || true'
 watchdog_cover() { xdotool search --onlyvisible --name '^varnok-watchdog$' 2>/dev/null || true; }
 grabs() { grep -c '^lock covered' "$log" || true; }
 
@@ -90,3 +108,73 @@ report() {
 }
 report eager "against a client that takes the focus and tries the grab itself each time it types"
 report passive "against a client that leaves the focus where it falls"
+
+# attack NAME MS COMMAND...: COMMAND attacks while the probe watches for MS ms; then the
+# instance the watchdog started is waited for, locked with the grabs. Adds up the figures.
+declare -A attack_us attack_leaked attack_sent
+attack() {
+  local name=$1 ms=$2 what us keys typed before old=$pid
+  shift 2
+  before=$(grabs)
+  echo "watch $ms" >&"${PROBE[1]}"
+  "$@"
+  read -r -t 120 -u "${PROBE[0]}" what us keys typed || e2e_fail "no answer from the probe"
+  [ "$what" = watched ] || e2e_fail "$name: $what $us"
+  e2e_log "$name: uncovered $us us, $keys of $typed keys leaked"
+  attack_us[$name]+="$us "
+  attack_leaked[$name]=$((${attack_leaked[$name]:-0} + keys))
+  attack_sent[$name]=$((${attack_sent[$name]:-0} + typed))
+  e2e_wait_for 20 "a new instance" eval '[ -n "$(instances | grep -vx "$old")" ]' || e2e_fail "nothing started"
+  pid=$(instances | grep -vx "$old" | tail -1)
+  e2e_wait_for 20 "the lock" lock_up "$pid" || e2e_fail "not locked; log: $(tail "$log")"
+  e2e_wait_for 10 "the grabs" eval '[ "$(grabs)" -gt "$before" ]' || e2e_fail "no grab"
+  e2e_wait_for 10 "the hand-over" eval '[ -z "$(watchdog_cover)" ]' || e2e_fail "the cover stays"
+  e2e_wait_for 10 "one watchdog" eval '[ "$(watchdogs | wc -l)" = 1 ]' || e2e_fail "watchdogs: $(watchdogs)"
+}
+kill_program() { kill -KILL "$pid"; }
+kill_connections() {
+  local until=$((SECONDS + 3)) w
+  xkill -id "$(xdotool search --name '^varnok-watchdog$' | head -1)" >/dev/null
+  kill -KILL "$pid"
+  while ((SECONDS < until)); do
+    for w in $(watchdog_cover); do xkill -id "$w" >/dev/null 2>&1 || true; done
+  done
+}
+kill_watchdog_first() {
+  local first
+  first=$(watchdogs)
+  kill -KILL "$first"
+  e2e_wait_for 5 "a new watchdog" eval '[ -n "$(watchdogs | grep -vx "$first")" ]' || e2e_fail "no new watchdog"
+  kill -KILL "$pid"
+}
+stop_program() { kill -STOP "$pid"; }
+change_screens() {
+  local before
+  before=$(e2e_geometry "$(lock_cover_of "$pid")")
+  if xrandr --listmonitors | grep -q ' R '; then
+    xrandr --delmonitor R >/dev/null
+  else
+    lock_monitor R 512/135x768/203+512+0 none
+  fi
+  e2e_wait_for 5 "the lock to follow" eval '[ "$(e2e_geometry "$(lock_cover_of "$pid")")" != "$before" ]' ||
+    e2e_fail "the lock stays at $before"
+  kill -KILL "$pid"
+}
+
+names=("kill -9" "connection killed" "watchdog killed first" "hung program" "screens changed")
+for ((i = 1; i <= attack_runs; i++)); do
+  attack "kill -9" 3000 kill_program
+  attack "connection killed" 4000 kill_connections
+  attack "watchdog killed first" 4000 kill_watchdog_first
+  attack "hung program" 14000 stop_program
+  attack "screens changed" 4000 change_screens
+done
+echo "attacks on the crash watchdog ($attack_runs rounds each; the probe types a key every 0.5 ms):"
+for name in "${names[@]}"; do
+  read -ra values <<<"${attack_us[$name]}"
+  worst=$(printf '%s\n' "${values[@]}" | sort -g | tail -1)
+  printf '  %-22s uncovered: worst %s ms, total %s ms; keys leaked %s of %s\n' "$name" \
+    "$(bench_median 1000 "$worst")" \
+    "$(awk '{s = 0; for (i = 1; i <= NF; i++) s += $i; printf "%.1f", s / 1000}' <<<"${values[*]}")" \
+    "${attack_leaked[$name]}" "${attack_sent[$name]}"
+done

@@ -18,6 +18,10 @@
 //               "held US LEAKED COVER SENT": t1 - t0 in microseconds, presses that arrived
 //               here, 1 when a window named varnok-watchdog is mapped, presses typed;
 //               "timeout US LEAKED SENT" after 5 s.
+//   watch MS    for MS milliseconds, while the caller attacks the lock, types a key every
+//               0.5 ms (taking the focus first) and tries to grab the keyboard itself: time
+//               from a grab of its own that succeeds (nobody holds the keyboard) to the next
+//               that fails counts as uncovered. "watched US_UNCOVERED LEAKED SENT".
 #include <signal.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -32,6 +36,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -83,6 +88,36 @@ class Probe {
     Type();
     Sync();
     return "self " + std::to_string(Drain().presses);
+  }
+
+  std::string Watch(std::chrono::milliseconds span) {
+    Drain();
+    const auto t0 = Clock::now();
+    Clock::duration uncovered{};
+    // Since when nobody holds the keyboard, while `open`.
+    bool open = false;
+    Clock::time_point openSince{};
+    int leaked = 0, sent = 0;
+    for (auto next = t0; Clock::now() - t0 < span; next += std::chrono::microseconds(500)) {
+      Type();
+      ++sent;
+      const uint8_t status = GrabKeyboard();
+      const auto answered = Clock::now();
+      leaked += Drain().presses;
+      if (status == XCB_GRAB_STATUS_SUCCESS) {
+        if (!std::exchange(open, true)) openSince = answered;
+        xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
+        xcb_flush(c_);
+      } else if (std::exchange(open, false)) {
+        uncovered += answered - openSince;
+      }
+      std::this_thread::sleep_until(next);
+    }
+    if (open) uncovered += Clock::now() - openSince;
+    return "watched " +
+           std::to_string(
+               std::chrono::duration_cast<std::chrono::microseconds>(uncovered).count()) +
+           " " + std::to_string(leaked) + " " + std::to_string(sent);
   }
 
   std::string Kill(pid_t pid, bool takeFocus) {
@@ -254,6 +289,8 @@ int main() {
     std::string reply;
     if (line == "self") {
       reply = probe.Self();
+    } else if (line.rfind("watch ", 0) == 0) {
+      reply = probe.Watch(std::chrono::milliseconds(std::atoi(line.c_str() + 6)));
     } else if (line.rfind("kill ", 0) == 0) {
       const bool passive = line.ends_with(" passive");
       reply = probe.Kill(static_cast<pid_t>(std::atoi(line.c_str() + 5)), !passive);

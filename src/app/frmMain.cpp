@@ -1,7 +1,6 @@
 #include "app/frmMain.h"
 
 #include "app/Program.h"
-#include "app/StartLocked.h"
 #include "config/ADO.h"
 #include "hotkeys/HotKey.h"
 #include "hotkeys/HotKeyEditor.h"
@@ -10,6 +9,7 @@
 #include "shell/Reg.h"
 #include "shell/tray.h"
 #include "ui/frmAddUsb.h"
+#include "watchdog/Protocol.h"
 
 namespace varnok::app {
 
@@ -108,7 +108,7 @@ void frmMain::Form_Load() {
     } else {
       f.SetValue("checkLock", 0);
       // Started again by the crash watchdog after dying while locked: the lock holds.
-      if (program_.Platform().process.Environment(kStartLockedVariable) == "1")
+      if (program_.Platform().process.Environment(watchdog::kStartLockedVariable) == "1")
         program_.Lock().LockScreenFun();
     }
 

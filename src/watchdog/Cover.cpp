@@ -1,5 +1,9 @@
 #include "watchdog/Cover.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -17,7 +21,7 @@ using Reply = std::unique_ptr<T, FreeDeleter>;
 
 }  // namespace
 
-Cover::Cover() {
+Cover::Cover(std::vector<xcb_window_t>& hiddenDocks) : hiddenDocks_(hiddenDocks) {
   int screenNumber = 0;
   xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
   if (xcb_connection_has_error(c)) {
@@ -29,17 +33,23 @@ Cover::Cover() {
   for (int i = 0; i < screenNumber && it.rem > 0; ++i) xcb_screen_next(&it);
   screen_ = it.data;
   coverAtom_ = Atom(kCoverProperty);
+  heldAtom_ = Atom(kHeldProperty);
+  clientList_ = Atom("_NET_CLIENT_LIST");
   // Made now, while the program lives, so that its death costs a map and a grab only.
   window_ = xcb_generate_id(connection_);
   const uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
   const uint32_t values[] = {screen_->black_pixel, 1, XCB_EVENT_MASK_KEY_PRESS};
-  // The root spans every monitor.
-  xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen_->root, 0, 0,
-                    screen_->width_in_pixels, screen_->height_in_pixels, 0,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, mask, values);
+  // The root spans every monitor; Hold fits it to the root's size of that moment.
+  width_ = screen_->width_in_pixels;
+  height_ = screen_->height_in_pixels;
+  xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen_->root, 0, 0, width_,
+                    height_, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, mask, values);
   const char name[] = "varnok-watchdog";
   xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME,
                       XCB_ATOM_STRING, 8, sizeof name - 1, name);
+  const auto self = static_cast<uint32_t>(getpid());
+  xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, Atom(kWatchdogProperty),
+                      XCB_ATOM_CARDINAL, 32, 1, &self);
   xcb_flush(connection_);
 }
 
@@ -73,7 +83,7 @@ std::vector<xcb_window_t> Cover::Docks() {
   const xcb_atom_t type = Atom("_NET_WM_WINDOW_TYPE");
   const xcb_atom_t dock = Atom("_NET_WM_WINDOW_TYPE_DOCK");
   std::vector<xcb_window_t> docks;
-  for (xcb_window_t w : WindowList(screen_->root, Atom("_NET_CLIENT_LIST"))) {
+  for (xcb_window_t w : WindowList(screen_->root, clientList_)) {
     for (xcb_window_t t : WindowList(w, type)) {
       if (t == dock) {
         docks.push_back(w);
@@ -84,26 +94,56 @@ std::vector<xcb_window_t> Cover::Docks() {
   return docks;
 }
 
+void Cover::Fit() {
+  Reply<xcb_get_geometry_reply_t> root(
+      xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, screen_->root), nullptr));
+  if (!root || (root->width == width_ && root->height == height_)) return;
+  width_ = root->width;
+  height_ = root->height;
+  const uint32_t area[] = {0, 0, width_, height_};
+  xcb_configure_window(connection_, window_,
+                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                           XCB_CONFIG_WINDOW_HEIGHT,
+                       area);
+}
+
 void Cover::Hold() {
+  // The screen may have changed its size since the cover was made.
+  Fit();
   xcb_map_window(connection_, window_);
   Raise();
   // The keyboard first: every key typed until it is held goes to whoever has the focus, and
   // the focus is taken at once, before the window manager hands it to another client.
   xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
-  GrabAtOnce();
-  // Whatever is mapped, moved or restacked from now on is seen at once.
-  const uint32_t rootMask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+  TryGrabs();
+  // Whatever is mapped, moved or restacked from now on is seen at once, and so is a new size
+  // of the root (RandR resizes it with the screens).
+  // A panel that the window manager lists anew is seen by the root's client list.
+  const uint32_t rootMask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
+                               XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE};
   xcb_change_window_attributes(connection_, screen_->root, XCB_CW_EVENT_MASK, rootMask);
-  // The X server mapped the dead program's hidden panels again (its save-set).
-  hiddenDocks_ = Docks();
-  for (xcb_window_t dock : hiddenDocks_) xcb_unmap_window(connection_, dock);
+  HideDocks();
   xcb_flush(connection_);
+}
+
+// The X server maps the dead program's hidden panels again (its save-set), and a panel may
+// start anew: unmapped whenever a window maps.
+void Cover::HideDocks() {
+  for (xcb_window_t dock : Docks()) {
+    xcb_unmap_window(connection_, dock);
+    if (std::find(hiddenDocks_.begin(), hiddenDocks_.end(), dock) == hiddenDocks_.end())
+      hiddenDocks_.push_back(dock);
+  }
+}
+
+bool Cover::Drain() {
+  while (Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
+  }
+  return xcb_connection_has_error(connection_) != 0;
 }
 
 void Cover::GrabAtOnce() {
   using namespace std::chrono_literals;
-  // Until the X server has read the program's end, its grabs are still in force; they go the
-  // moment it has, so the grabs are asked for again at once, not at the next tick.
   const auto until = std::chrono::steady_clock::now() + 100ms;
   do {
     TryGrabs();
@@ -136,69 +176,124 @@ void Cover::TryGrabs() {
   }
 }
 
-bool Cover::IsProgramCover(xcb_window_t window) {
+bool Cover::IsProgramCover(xcb_window_t window, pid_t program, xcb_atom_t property) {
   Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-      connection_, xcb_get_property(connection_, 0, window, coverAtom_, XCB_ATOM_CARDINAL, 0, 1),
+      connection_, xcb_get_property(connection_, 0, window, property, XCB_ATOM_CARDINAL, 0, 1),
       nullptr));
-  return reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) == 4;
+  return program > 0 && reply && reply->format == 32 &&
+         xcb_get_property_value_length(reply.get()) == 4 &&
+         *static_cast<const uint32_t*>(xcb_get_property_value(reply.get())) ==
+             static_cast<uint32_t>(program);
 }
 
-xcb_window_t Cover::Tick() {
+bool Cover::Viewable(xcb_window_t window) {
+  Reply<xcb_get_window_attributes_reply_t> reply(xcb_get_window_attributes_reply(
+      connection_, xcb_get_window_attributes(connection_, window), nullptr));
+  return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+xcb_window_t Cover::Find(pid_t program) {
+  Reply<xcb_query_tree_reply_t> tree(
+      xcb_query_tree_reply(connection_, xcb_query_tree(connection_, screen_->root), nullptr));
+  if (!tree || program <= 0) return XCB_WINDOW_NONE;
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  for (int i = xcb_query_tree_children_length(tree.get()) - 1; i >= 0; --i) {
+    if (children[i] != window_ && IsProgramCover(children[i], program, coverAtom_) &&
+        Viewable(children[i]))
+      return children[i];
+  }
+  return XCB_WINDOW_NONE;
+}
+
+xcb_window_t Cover::Tick(pid_t program) {
   xcb_window_t found = XCB_WINDOW_NONE;
   bool restack = false;
+  bool hideDocks = false;
   while (Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
     switch (event->response_type & 0x7F) {
       case XCB_MAP_NOTIFY: {
         const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event.get());
         if (map->window == window_) break;
-        if (map->override_redirect && IsProgramCover(map->window)) {
+        if (map->override_redirect && IsProgramCover(map->window, program, coverAtom_)) {
           found = map->window;
         } else {
           restack = true;
+          if (!map->override_redirect) hideDocks = true;
         }
         break;
       }
       case XCB_CONFIGURE_NOTIFY: {
         const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event.get());
-        if (configure->window != window_) restack = true;
+        if (configure->window == screen_->root)
+          Fit();
+        else if (configure->window != window_)
+          restack = true;
         break;
       }
       case XCB_CIRCULATE_NOTIFY:
         restack = true;
         break;
+      case XCB_PROPERTY_NOTIFY:
+        if (reinterpret_cast<const xcb_property_notify_event_t*>(event.get())->atom == clientList_)
+          hideDocks = true;
+        break;
       default:
         break;
     }
   }
+  if (hideDocks) HideDocks();
   if (restack && found == XCB_WINDOW_NONE) Raise();
   if (!Grabbed()) TryGrabs();
   xcb_flush(connection_);
   return found;
 }
 
-bool Cover::HandOver(xcb_window_t newCover, std::chrono::milliseconds patience,
-                     const std::function<void()>& releaseDeadProgram) {
+bool Cover::HandOver(xcb_window_t newCover, pid_t program, const std::function<bool()>& wanted) {
   using namespace std::chrono_literals;
+  // Its properties are seen as they change: the mark that it holds the grabs.
+  const uint32_t mask[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+  xcb_change_window_attributes(connection_, newCover, XCB_CW_EVENT_MASK, mask);
   xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, newCover, XCB_CURRENT_TIME);
   for (xcb_window_t dock : hiddenDocks_) xcb_map_window(connection_, dock);
   hiddenDocks_.clear();
-  // The focus is on the new cover before the dead program's grabs go with its connection.
-  free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
-  releaseDeadProgram();
-  const auto until = std::chrono::steady_clock::now() + patience;
+  // The new instance tries its grabs every 5 ms for a second, then every 100 ms, and at once
+  // when a grab of another client ends: the pause after each release grows for a loaded
+  // machine, where it may run late. The grabs are taken back after each pause, so that
+  // another client that grabbed meanwhile loses them again.
+  std::chrono::milliseconds pause = 6ms;
   for (;;) {
+    if (IsProgramCover(newCover, program, heldAtom_)) return true;
     xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
     xcb_ungrab_pointer(connection_, XCB_CURRENT_TIME);
     keyboard_ = pointer_ = false;
     xcb_flush(connection_);
-    // The new instance retries its grabs every 5 ms.
-    std::this_thread::sleep_for(6ms);
-    const uint8_t status = GrabKeyboard();
-    if (status == XCB_GRAB_STATUS_ALREADY_GRABBED) return true;
-    keyboard_ = status == XCB_GRAB_STATUS_SUCCESS;
-    if (std::chrono::steady_clock::now() >= until) break;
+    const auto until = std::chrono::steady_clock::now() + pause;
+    bool marked = false;
+    while (!marked && std::chrono::steady_clock::now() < until) {
+      pollfd fd{xcb_get_file_descriptor(connection_), POLLIN, 0};
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          until - std::chrono::steady_clock::now());
+      poll(&fd, 1, static_cast<int>(left.count()) + 1);
+      while (Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
+        const uint8_t type = event->response_type & 0x7F;
+        const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event.get());
+        const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
+        if (type == XCB_CONFIGURE_NOTIFY && configure->window == screen_->root) Fit();
+        if (type == XCB_PROPERTY_NOTIFY && property->window == newCover &&
+            property->atom == heldAtom_)
+          marked = true;
+      }
+      if (xcb_connection_has_error(connection_)) break;
+    }
+    if (IsProgramCover(newCover, program, heldAtom_)) return true;
+    TryGrabs();
+    xcb_flush(connection_);
+    if (xcb_connection_has_error(connection_) || !wanted() || !Viewable(newCover)) break;
+    pause = std::min(pause * 2, std::chrono::milliseconds(100));
   }
-  xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
+  // The new instance is gone: the cover holds on, and the panels go again.
+  if (!Grabbed()) TryGrabs();
+  HideDocks();
   xcb_flush(connection_);
   return false;
 }

@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "app/StartLocked.h"
+#include "watchdog/Protocol.h"
 
 namespace varnok::watchdog {
 
@@ -26,19 +28,24 @@ void Restart::Tick() {
   if (std::chrono::steady_clock::now() >= next_) Start();
 }
 
-Restart::Restart(std::string program) : program_(std::move(program)) {
-  // Inherited by every start from here on.
-  setenv(app::kStartLockedVariable, "1", 1);
+Restart::Restart(std::string program, char* const* environment) : program_(std::move(program)) {
+  const std::string prefix = std::string(kStartLockedVariable) + "=";
+  for (char* const* e = environment; e && *e; ++e)
+    if (std::string_view(*e).substr(0, prefix.size()) != prefix) environment_.emplace_back(*e);
+  environment_.push_back(prefix + "1");
 }
 
 void Restart::Start() {
   // Everything exec needs is ready before the fork.
   char* const argv[] = {program_.data(), nullptr};
+  std::vector<char*> envp;
+  for (std::string& e : environment_) envp.push_back(e.data());
+  envp.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     // Its own session: a terminal that closes takes neither of us along.
     setsid();
-    execv(argv[0], argv);
+    execve(argv[0], argv, envp.data());
     _exit(127);
   }
   if (pid < 0) {

@@ -1,18 +1,21 @@
-// Starting the program again, locked (app/StartLocked.h), after it died while the screen was
-// locked. A start that ends before its lock cover is up is tried again after 1, 2, 4 ... at most 30
-// s.
+// Starting the program again, locked, after it died while the screen was locked: in its own
+// session, with the watchdog's environment and kStartLockedVariable (Protocol.h) set to "1".
+// A start that ends before the hand-over is tried again after 1, 2, 4 ... at most 30 s.
 #pragma once
 
 #include <sys/types.h>
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace varnok::watchdog {
 
 class Restart {
  public:
-  explicit Restart(std::string program);
+  // The environment of every start: `environment` (the watchdog's, as `environ` holds it) with
+  // the start-locked variable set.
+  Restart(std::string program, char* const* environment);
 
   // Starts the program when none of ours runs and its wait is over; reaps one that ended.
   void Tick();
@@ -23,6 +26,7 @@ class Restart {
   void Start();
 
   std::string program_;
+  std::vector<std::string> environment_;
   pid_t child_ = 0;
   std::chrono::seconds backoff_{0};
   std::chrono::steady_clock::time_point next_{};

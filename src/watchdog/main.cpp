@@ -1,73 +1,179 @@
-// varnok-watchdog: started by the program when it locks the screen, with its end of a socket
-// as file descriptor 3. While the program is alive and locked it only watches that socket,
-// already connected to the display with its cover made and unmapped.
-// "U" on it means unlocked: the watchdog ends. The socket closing without it means the
-// program died while locked (a signal, an abort, a lost X connection): the watchdog covers
-// every monitor, takes the keyboard and the pointer, keeps the panels unmapped and starts the
-// program again locked; it lets go once the new instance's lock is up and holds the grabs.
+// varnok-watchdog: started by the program when it locks the screen, with the descriptors of
+// watchdog/Protocol.h. While the program is alive and locked it watches their socket, pings
+// the program every second, and keeps a connection to the display with its cover made and
+// unmapped (a connection it loses is made anew). "U" on the socket means unlocked: the
+// watchdog ends. The socket closing without it means the program died while locked (a
+// signal, an abort, a lost X connection); a program silent for 10 s is hung. Then, in this
+// order: the cover is mapped over the whole root and raised, takes the focus and tries the
+// grabs; a hung program is killed; the dead program's connection (descriptor 4) is closed,
+// and with it its cover, grabs and hot keys; the cover takes the keyboard and the pointer at
+// once; the panels are unmapped; the program is started again locked. The cover lets go once
+// the new instance's cover is up and that instance holds the keyboard. Its own connection lost
+// meanwhile, the watchdog makes sure the program runs, then covers again on a new one: it
+// never ends while the lock is owed.
 //
-// Usage: varnok-watchdog PROGRAM   (the program's executable, started again with --locked)
+// Usage: varnok-watchdog PROGRAM   (the program's executable)
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <syslog.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "watchdog/Cover.h"
+#include "watchdog/Protocol.h"
 #include "watchdog/Restart.h"
 
 namespace {
 
-constexpr int kProgramFd = 3;
-// The program's own connection to the X server, held and never used: the server cannot see
-// the program end while it is open, so after a crash the program's lock window and grabs stay
-// up without a gap, until the hand-over lets go of them.
-constexpr int kProgramDisplayFd = 4;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 
-// Blocks until the program says it unlocked (true) or the socket closes without it (false).
-bool WaitForUnlock() {
-  for (;;) {
-    char c = 0;
-    const ssize_t n = read(kProgramFd, &c, 1);
-    if (n == 1 && c == 'U') return true;
-    if (n == 0) return false;
-    if (n < 0 && errno != EINTR) return false;
-  }
-}
+using varnok::watchdog::kDisplayFd;
+using varnok::watchdog::kSocketFd;
+// A display that cannot be reached for this long is gone, and with it the screen to lock.
+constexpr auto kDisplayGoneAfter = 30s;
 
-int TakeOver(varnok::watchdog::Cover& cover, const std::string& program) {
-  using namespace std::chrono_literals;
-  if (!cover.Connected()) {
-    syslog(LOG_ERR, "the program died while locked and the display cannot be reached");
-    return 1;
+class Watchdog {
+ public:
+  explicit Watchdog(std::string program) : restart_(std::move(program), environ) { Connect(); }
+
+  int Run() {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (getsockopt(kSocketFd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0) program_ = peer.pid;
+    if (WaitForUnlock()) return 0;
+    return TakeOver();
   }
-  cover.Hold();
-  varnok::watchdog::Restart restart(program);
-  const auto started = std::chrono::steady_clock::now();
-  xcb_window_t newCover = XCB_WINDOW_NONE;
-  bool released = false;
-  const auto release = [&released] {
-    if (!std::exchange(released, true)) close(kProgramDisplayFd);
-  };
-  for (;;) {
-    const bool fast = std::chrono::steady_clock::now() - started < 1s;
-    pollfd fd{cover.Fd(), POLLIN, 0};
-    poll(&fd, 1, fast || !cover.Grabbed() ? 5 : 100);
-    if (fd.revents & (POLLERR | POLLHUP)) return 1;
-    if (const xcb_window_t found = cover.Tick(); found != XCB_WINDOW_NONE) newCover = found;
-    if (newCover != XCB_WINDOW_NONE) {
-      if (cover.HandOver(newCover, 2s, release)) return 0;
-      newCover = XCB_WINDOW_NONE;  // looked for again at its next map
+
+ private:
+  bool Connected() const { return cover_ && cover_->Connected(); }
+
+  // A new connection and cover; false when the display cannot be reached.
+  bool Connect() {
+    cover_ = std::make_unique<varnok::watchdog::Cover>(hiddenDocks_);
+    if (Connected()) {
+      unreachableSince_.reset();
+      return true;
     }
-    restart.Tick();
+    cover_.reset();
+    if (!unreachableSince_) unreachableSince_ = Clock::now();
+    return false;
   }
-}
+  bool DisplayGone() const {
+    return unreachableSince_ && Clock::now() - *unreachableSince_ >= kDisplayGoneAfter;
+  }
+
+  // Blocks until the program says it unlocked (true), the socket closes without it or the
+  // program stops answering (false). A lost connection of its own is made anew at once.
+  bool WaitForUnlock() {
+    using varnok::watchdog::kHangLimit;
+    using varnok::watchdog::kPingPeriod;
+    auto answered = Clock::now();
+    auto ping = Clock::now() + kPingPeriod;
+    for (;;) {
+      if (!Connected()) Connect();
+      const auto now = Clock::now();
+      if (now >= ping) {
+        (void)!send(kSocketFd, &varnok::watchdog::kPing, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        ping = now + kPingPeriod;
+      }
+      if (now - answered >= kHangLimit && program_ > 0) {
+        syslog(LOG_WARNING, "the program (pid %d) has not answered for %lld s: hung; killing it",
+               static_cast<int>(program_),
+               static_cast<long long>(
+                   std::chrono::duration_cast<std::chrono::seconds>(now - answered).count()));
+        hung_ = true;
+        return false;
+      }
+      const auto wait =
+          std::chrono::duration_cast<std::chrono::milliseconds>(ping - now).count() + 1;
+      pollfd fds[2] = {{kSocketFd, POLLIN, 0}, {Connected() ? cover_->Fd() : -1, POLLIN, 0}};
+      if (poll(fds, 2, Connected() ? static_cast<int>(wait) : 100) < 0 && errno != EINTR)
+        return false;
+      if (fds[1].revents != 0 && cover_->Drain()) {
+        syslog(LOG_WARNING, "the connection to the display was lost; connecting again");
+      }
+      if (fds[0].revents == 0) continue;
+      char buffer[64];
+      const ssize_t n = read(kSocketFd, buffer, sizeof buffer);
+      for (ssize_t i = 0; i < n; ++i) {
+        if (buffer[i] == varnok::watchdog::kUnlocked) return true;
+        if (buffer[i] == varnok::watchdog::kAnswer) answered = Clock::now();
+      }
+      if (n == 0) return false;
+      if (n < 0 && errno != EINTR && errno != EAGAIN) return false;
+    }
+  }
+
+  // Covers, holds the keyboard and the pointer, and starts the program again until its new
+  // instance holds them.
+  int TakeOver() {
+    if (Connected()) cover_->Hold();
+    // Covered first: a hung program's cover and grabs hold until then.
+    if (hung_) kill(program_, SIGKILL);
+    // The dead program's connection goes once the cover has the focus, before the program
+    // starts again: its cover, its grabs and its hot keys' passive grabs go with it (the new
+    // instance registers the same hot keys), and the cover takes the grabs at once.
+    close(kDisplayFd);
+    if (Connected()) cover_->GrabAtOnce();
+    auto since = Clock::now();
+    bool look = false;
+    restart_.Tick();
+    for (;;) {
+      if (!Connected()) {
+        // The program first: it locks as it starts. Then the cover on a new connection.
+        restart_.Tick();
+        syslog(LOG_WARNING,
+               "the connection to the display was lost while covering; covering again");
+        if (!Connect()) {
+          if (DisplayGone()) {
+            syslog(LOG_ERR, "the display cannot be reached: nothing left to cover");
+            return 1;
+          }
+          poll(nullptr, 0, 100);
+          continue;
+        }
+        cover_->Hold();
+        cover_->GrabAtOnce();
+        since = Clock::now();
+        look = true;
+      }
+      const bool fast = Clock::now() - since < 1s;
+      pollfd fd{cover_->Fd(), POLLIN, 0};
+      poll(&fd, 1, fast || !cover_->Grabbed() ? 5 : 100);
+      const pid_t program = restart_.Running();
+      xcb_window_t found = cover_->Tick(program);
+      // A new connection saw no map: the new instance's cover may be up already.
+      if (std::exchange(look, false) && found == XCB_WINDOW_NONE) found = cover_->Find(program);
+      if (found != XCB_WINDOW_NONE) {
+        // Let go only to that instance, for as long as it runs with its cover up.
+        const auto wanted = [this, program] {
+          restart_.Tick();
+          return restart_.Running() == program;
+        };
+        if (cover_->HandOver(found, program, wanted)) return 0;
+      }
+      restart_.Tick();
+    }
+  }
+
+  std::vector<xcb_window_t> hiddenDocks_;
+  std::unique_ptr<varnok::watchdog::Cover> cover_;
+  varnok::watchdog::Restart restart_;
+  std::optional<Clock::time_point> unreachableSince_;
+  pid_t program_ = 0;  // the program that started us: the socket's peer
+  bool hung_ = false;
+};
 
 }  // namespace
 
@@ -76,17 +182,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: varnok-watchdog PROGRAM (with the program's socket as fd 3)\n");
     return 2;
   }
-  openlog("varnok-watchdog", LOG_PID, LOG_USER);
+  // To the program's output as well (the watchdog inherits it), where its log is looked for.
+  openlog("varnok-watchdog", LOG_PID | LOG_PERROR, LOG_USER);
   // The program started again must not inherit the dead one's connection: it would keep the
   // dead program's grabs alive for good.
-  fcntl(kProgramFd, F_SETFD, FD_CLOEXEC);
-  fcntl(kProgramDisplayFd, F_SETFD, FD_CLOEXEC);
+  fcntl(kSocketFd, F_SETFD, FD_CLOEXEC);
+  fcntl(kDisplayFd, F_SETFD, FD_CLOEXEC);
   // The program's Ctrl+C in a terminal is not ours to die of.
   signal(SIGINT, SIG_IGN);
   signal(SIGHUP, SIG_IGN);
   signal(SIGPIPE, SIG_IGN);
   // Connected while the program lives: its death costs no connection set-up.
-  varnok::watchdog::Cover cover;
-  if (WaitForUnlock()) return 0;
-  return TakeOver(cover, argv[1]);
+  Watchdog watchdog(argv[1]);
+  return watchdog.Run();
 }

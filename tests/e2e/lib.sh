@@ -36,6 +36,13 @@ e2e_cleanup() {
   exit "$rc"
 }
 
+# e2e_before_cleanup COMMAND: runs COMMAND at the exit, before e2e_cleanup, and keeps the
+# script's exit status for it (a trap of its own would hand it COMMAND's status instead).
+e2e_before_cleanup() {
+  # shellcheck disable=SC2064 # COMMAND is fixed now.
+  trap "e2e_rc=\$?; $1; (exit \$e2e_rc); e2e_cleanup" EXIT
+}
+
 # A temp folder for the test, with its own HOME and runtime folder: the program's
 # instance lock and autostart entry stay inside it.
 e2e_init() {

@@ -6,13 +6,8 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lock_lib.sh"
 e2e_init
 e2e_start_bare_desktop 1600x600
-# monitor [*]NAME GEOMETRY OUTPUTS: sets one up anew (the server refuses to change one in place).
-monitor() {
-  xrandr --delmonitor "${1#\*}" >/dev/null 2>&1 || true
-  xrandr --setmonitor "$@" >/dev/null
-}
-monitor L 800/211x600/159+0+0 screen
-monitor '*R' 800/211x600/159+800+0 none
+lock_monitor L 800/211x600/159+0+0 screen
+lock_monitor '*R' 800/211x600/159+800+0 none
 e2e_log "monitors: $(xrandr --listmonitors | tr '\n' ' ')"
 e2e_start_panel
 
@@ -39,10 +34,10 @@ covers() { [ "$(e2e_geometry "$lock")" = "$3 $4 $1 $2" ]; }
 xrandr --delmonitor R >/dev/null
 e2e_wait_for 5 "the lock on the left monitor only" covers 800 600 0 0 ||
   e2e_fail "after removing a monitor: $(e2e_geometry "$lock") over $(monitors)"
-monitor R 800/211x600/159+800+0 none
+lock_monitor R 800/211x600/159+800+0 none
 e2e_wait_for 5 "the lock on both again" covers 1600 600 0 0 ||
   e2e_fail "after adding a monitor: $(e2e_geometry "$lock") over $(monitors)"
-monitor R 500/132x400/106+800+100 none
+lock_monitor R 500/132x400/106+800+100 none
 e2e_wait_for 5 "the lock on the smaller right monitor" covers 1300 600 0 0 ||
   e2e_fail "after resizing a monitor: $(e2e_geometry "$lock") over $(monitors)"
 e2e_keep_shot "$(e2e_screenshot monitors-3-resized)"

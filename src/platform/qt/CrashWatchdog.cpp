@@ -10,19 +10,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "platform/qt/X11.h"
+#include "watchdog/Protocol.h"
 
 namespace varnok::platform {
 namespace {
 
-constexpr char kCoverProperty[] = "_VARNOK_LOCK_COVER";
-constexpr int kWatchdogPipeFd = 3;
-constexpr int kDisplayFd = 4;
+using watchdog::kDisplayFd;
+using watchdog::kSocketFd;
 constexpr int kParkedFd = 200;
 
 // Beside the executable in a build or a portable copy, in libexec when installed.
@@ -38,7 +40,7 @@ std::string WatchdogPath(const std::filesystem::path& exe) {
 void MarkCoverWindow(QWidget& cover) {
   xcb_connection_t* c = x11::Connection();
   if (!c) return;
-  const xcb_atom_t atom = x11::Atom(kCoverProperty);
+  const xcb_atom_t atom = x11::Atom(watchdog::kCoverProperty);
   const uint32_t pid = static_cast<uint32_t>(getpid());
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(cover.winId()), atom,
                       XCB_ATOM_CARDINAL, 32, 1, &pid);
@@ -95,7 +97,7 @@ void CrashWatchdog::Start() {
   // number first, so neither copy overwrites the other's source.
   xcb_connection_t* c = x11::Connection();
   if (c) posix_spawn_file_actions_adddup2(&actions, xcb_get_file_descriptor(c), kParkedFd);
-  posix_spawn_file_actions_adddup2(&actions, fds[0], kWatchdogPipeFd);
+  posix_spawn_file_actions_adddup2(&actions, fds[0], kSocketFd);
   if (c) {
     posix_spawn_file_actions_adddup2(&actions, kParkedFd, kDisplayFd);
     posix_spawn_file_actions_addclose(&actions, kParkedFd);
@@ -113,6 +115,38 @@ void CrashWatchdog::Start() {
     return;
   }
   pipe_ = fds[1];
+  notifier_ = std::make_unique<QSocketNotifier>(pipe_, QSocketNotifier::Read);
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { Read(); });
+}
+
+// The watchdog's pings are answered here, in the event loop: a program that stops running it
+// stops answering.
+void CrashWatchdog::Read() {
+  char buffer[64];
+  const ssize_t n = recv(pipe_, buffer, sizeof buffer, MSG_DONTWAIT);
+  if (n > 0) {
+    for (ssize_t i = 0; i < n; ++i)
+      if (buffer[i] == watchdog::kPing)
+        (void)!send(pipe_, &watchdog::kAnswer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    return;
+  }
+  if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+  // The watchdog died (killed, most likely): the lock must not go on without one.
+  const pid_t dead = child_;
+  Close();
+  if (dead > 0) {
+    kill(dead, SIGKILL);
+    waitpid(dead, nullptr, 0);
+    child_ = 0;
+  }
+  qWarning("varnok: the crash watchdog ended while locked; starting it again");
+  if (cover_.isVisible()) Start();
+}
+
+void CrashWatchdog::Close() {
+  notifier_.reset();
+  close(pipe_);
+  pipe_ = -1;
 }
 
 // The watchdog ends at once on "U"; reaped at the next lock or when the cover goes.
@@ -122,10 +156,8 @@ void CrashWatchdog::Reap() {
 
 void CrashWatchdog::Stop() {
   if (pipe_ < 0) return;
-  const char unlocked = 'U';
-  (void)!send(pipe_, &unlocked, 1, MSG_NOSIGNAL);
-  close(pipe_);
-  pipe_ = -1;
+  (void)!send(pipe_, &watchdog::kUnlocked, 1, MSG_NOSIGNAL);
+  Close();
   // Gone by then, almost always: no zombie is left between two locks.
   QTimer::singleShot(200, this, [this] { Reap(); });
 }

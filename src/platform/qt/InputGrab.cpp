@@ -2,11 +2,15 @@
 
 #include <QWidget>
 
+#include <unistd.h>
+
 #include <string>
+#include <vector>
 
 #include "platform/qt/OwnWindows.h"
 #include "platform/qt/Trace.h"
 #include "platform/qt/X11.h"
+#include "watchdog/Protocol.h"
 
 namespace varnok::platform {
 
@@ -143,7 +147,10 @@ void InputGrab::Try() {
   if (Settled()) {
     timer_.stop();
     const bool covered = target != x11::Root();
-    if (covered) trace::Line("lock covered %lld", trace::NowNs());
+    if (covered) {
+      trace::Line("lock covered %lld", trace::NowNs());
+      MarkHeld(target);
+    }
     if (failureLogged_) {
       const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                           std::chrono::steady_clock::now() - since_)
@@ -155,7 +162,42 @@ void InputGrab::Try() {
     return;
   }
   if (!held) Report(status);
+  if (status == XCB_GRAB_STATUS_ALREADY_GRABBED) WatchWatchdog();
   Schedule();
+}
+
+// Told to the crash watchdog that covers after a crash: it lets go of the screen now.
+void InputGrab::MarkHeld(xcb_window_t cover) {
+  xcb_connection_t* c = x11::Connection();
+  if (!c) return;
+  const auto pid = static_cast<uint32_t>(getpid());
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, cover, x11::Atom(watchdog::kHeldProperty),
+                      XCB_ATOM_CARDINAL, 32, 1, &pid);
+  xcb_flush(c);
+}
+
+void InputGrab::WatchWatchdog() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - watchdogLooked_ < kSlowPeriod) return;
+  watchdogLooked_ = now;
+  xcb_connection_t* c = x11::Connection();
+  if (!c) return;
+  x11::Reply<xcb_query_tree_reply_t> tree(
+      xcb_query_tree_reply(c, xcb_query_tree(c, x11::Root()), nullptr));
+  if (!tree) return;
+  const xcb_atom_t atom = x11::Atom(watchdog::kWatchdogProperty);
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  const int n = xcb_query_tree_children_length(tree.get());
+  std::vector<xcb_get_property_cookie_t> cookies;
+  for (int i = 0; i < n; ++i)
+    cookies.push_back(xcb_get_property(c, 0, children[i], atom, XCB_ATOM_CARDINAL, 0, 1));
+  for (int i = 0; i < n; ++i) {
+    x11::Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookies[i], nullptr));
+    if (!reply || xcb_get_property_value_length(reply.get()) != 4) continue;
+    const uint32_t mask[] = {XCB_EVENT_MASK_FOCUS_CHANGE};
+    xcb_change_window_attributes(c, children[i], XCB_CW_EVENT_MASK, mask);
+  }
+  xcb_flush(c);
 }
 
 void InputGrab::Report(uint8_t status) {

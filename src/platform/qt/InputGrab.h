@@ -52,6 +52,10 @@ class InputGrab : public QAbstractNativeEventFilter {
   uint8_t GrabOn(xcb_window_t window);
   void Schedule();
   void Report(uint8_t status);
+  void MarkHeld(xcb_window_t cover);
+  // Selects the focus events of the crash watchdog's cover, which holds the grabs after a
+  // crash: its NotifyUngrab is the moment to grab (the event filter tries at once).
+  void WatchWatchdog();
 
   EventLog& log_;
   QTimer timer_;
@@ -61,6 +65,7 @@ class InputGrab : public QAbstractNativeEventFilter {
   bool failureLogged_ = false;
   bool traced_ = false;
   uint8_t lastFailure_ = XCB_GRAB_STATUS_SUCCESS;
+  std::chrono::steady_clock::time_point watchdogLooked_{};
   std::function<void()> onCovered_;
 };
 

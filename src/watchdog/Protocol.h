@@ -1,0 +1,41 @@
+// What the program and its crash watchdog (varnok-watchdog) agree on; both include this
+// header, and nothing else of either side.
+//
+// The program starts the watchdog when its lock cover shows, with two descriptors:
+//   kSocketFd   its end of a stream socket between the two; the program writes kUnlocked
+//               when the cover hides (every unlock and every clean exit), and the watchdog
+//               ends. The socket closing without it means the program died while locked.
+//   kDisplayFd  a copy of the program's X connection, held and never used by the watchdog:
+//               the X server cannot see the program end while it is open, so the dead
+//               program's cover and grabs stay up until the watchdog covers.
+// While the program runs, the watchdog writes kPing every kPingPeriod and the program
+// answers kAnswer from its event loop: a program that has not answered for kHangLimit (a
+// busy moment on a loaded machine is far shorter) is hung, stopped or deadlocked; the watchdog
+// covers, kills it with SIGKILL and starts it again.
+// The program's lock cover carries kCoverProperty (CARDINAL/32, its process id), by which
+// the watchdog knows the cover of the instance it started. That instance starts with
+// kStartLockedVariable set to "1": it locks the screen whatever the settings say. Once it holds
+// the keyboard and the pointer on its cover it puts kHeldProperty (its process id) on the
+// cover: the watchdog lets go of the screen then, never on a grab that may be another
+// client's. The watchdog's own cover carries kWatchdogProperty: an instance whose grab is
+// refused watches that window's focus events, whose NotifyUngrab says the watchdog let go,
+// and grabs at once, wherever another client has put the focus.
+#pragma once
+
+#include <chrono>
+
+namespace varnok::watchdog {
+
+inline constexpr int kSocketFd = 3;
+inline constexpr int kDisplayFd = 4;
+inline constexpr char kUnlocked = 'U';
+inline constexpr char kPing = 'P';
+inline constexpr char kAnswer = 'A';
+inline constexpr std::chrono::seconds kPingPeriod{1};
+inline constexpr std::chrono::seconds kHangLimit{10};
+inline constexpr char kCoverProperty[] = "_VARNOK_LOCK_COVER";
+inline constexpr char kHeldProperty[] = "_VARNOK_LOCK_HELD";
+inline constexpr char kWatchdogProperty[] = "_VARNOK_WATCHDOG_COVER";
+inline constexpr char kStartLockedVariable[] = "VARNOK_START_LOCKED";
+
+}  // namespace varnok::watchdog

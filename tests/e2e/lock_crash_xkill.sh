@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The watchdog outlives the loss of its X connection, which any client may kill (XKillClient,
+# here xkill). Killed while the program is alive and locked, it connects again. Then the
+# program is killed with SIGKILL and the watchdog's cover is killed each time it shows, while
+# keys are typed: the watchdog starts the program again and covers again on a new connection,
+# the instance it started takes over, no key reaches the xterm, and the password unlocks.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lock_lib.sh"
+lock_start_watched
+
+# Its cover, mapped or not.
+watchdog_windows() { xdotool search --name '^varnok-watchdog$' 2>/dev/null || true; }
+first=$(watchdog_windows)
+[ -n "$first" ] || e2e_fail "the watchdog has no window"
+xkill -id "$first" >/dev/null
+# The new connection may get the same window id: the watchdog says it connected again.
+e2e_wait_for 5 "the watchdog's new connection" eval \
+  'grep -q "connection to the display was lost; connecting again" "$dir/varnok.log" &&
+    [ -n "$(watchdog_windows)" ]' || e2e_fail "no new connection; log: $(log)"
+[ "$(lock_watchdogs | wc -l)" = 1 ] || e2e_fail "watchdogs: $(lock_watchdogs)"
+
+# The attack: every cover of the watchdog that shows is killed, until the instance the
+# watchdog started holds the grabs; keys are typed meanwhile.
+kills="$E2E_TMP/kills"
+: >"$kills"
+attack() {
+  local cover
+  while :; do
+    for cover in $(lock_watchdog_cover); do
+      xkill -id "$cover" >/dev/null 2>&1 && echo "$cover" >>"$kills"
+    done
+  done
+}
+e2e_spawn attack
+attacker=$E2E_PID
+old=$pid
+lock_signal KILL
+taken_over() {
+  local new
+  new=$(lock_instances | grep -vx "$old" | tail -1)
+  [ -n "$new" ] && lock_up "$new" &&
+    [ "$(grep -c '^lock covered' "$dir/varnok.log")" -gt "$lock_grabs_before" ]
+}
+deadline=$(($(date +%s) + 20 * ${E2E_PATIENCE:-4}))
+until taken_over; do
+  (($(date +%s) < deadline)) || e2e_fail "no instance took over; log: $(log)"
+  xdotool type leak
+  [ -n "$(lock_watchdogs)" ] || e2e_fail "no watchdog runs"
+done
+# Once more while the hand-over ends.
+sleep 1
+kill "$attacker"
+e2e_log "the watchdog's cover was killed $(wc -l <"$kills") times"
+[ -s "$kills" ] || e2e_fail "the attack never found the watchdog's cover"
+lock_next_instance "$old"
+lock_unlock
+e2e_victim_untouched
+e2e_log "ok"
