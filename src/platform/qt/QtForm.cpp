@@ -33,6 +33,8 @@ namespace {
 
 constexpr const char* kBackColor = "varnokBackColor";
 constexpr const char* kGraphical = "varnokGraphical";
+// Longer than any password a person types.
+constexpr int kPasswordMaxLength = 256;
 
 // A control's background as the logic set it: a button shows it only once graphical; a
 // label or a check box fills its rectangle with it (until then it is transparent and the
@@ -166,7 +168,13 @@ void QtForm::AddControl(const ControlLayout& c) {
         edit->setEchoMode(QLineEdit::Password);
         edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // '*'
       }
-      if (c.maxLength > 0) edit->setMaxLength(c.maxLength);
+      // Without a limit of the form's, a password box stops at kPasswordMaxLength: every
+      // key typed lays its whole text out again, and a flood of keys would make that ever
+      // longer.
+      if (c.maxLength > 0)
+        edit->setMaxLength(c.maxLength);
+      else if (c.password)
+        edit->setMaxLength(kPasswordMaxLength);
       control = edit;
       break;
     }
