@@ -11,6 +11,10 @@
 //   stack-probe measure N          maps a full-screen override-redirect window N times and
 //                                  prints, per try, the milliseconds until it is fully
 //                                  obscured (the lock is back above it), then median and worst
+//   stack-probe visible S R        maps a full-screen override-redirect window for S seconds,
+//                                  raising it again every R ms (0: never); prints "visible P F
+//                                  N": the share of the time in % any of it showed, the ms until
+//                                  it was first fully obscured (-1: never), and the raises
 #include <signal.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -154,6 +158,52 @@ int Measure(int tries) {
   return 0;
 }
 
+// The window's visibility, as the X server reports it, timed over `seconds`.
+int Visible(double seconds, int raiseMs) {
+  const xcb_window_t window = Create(true, 0, 0, screen->width_in_pixels, screen->height_in_pixels,
+                                     XCB_EVENT_MASK_VISIBILITY_CHANGE);
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const auto end =
+      start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  xcb_map_window(c, window);
+  xcb_flush(c);
+  bool shown = true;  // mapped at the top of the stack
+  Clock::duration visible{};
+  auto since = start;
+  double firstObscuredMs = -1;
+  int raises = 0;
+  auto nextRaise = start + std::chrono::milliseconds(raiseMs);
+  for (auto now = start; now < end; now = Clock::now()) {
+    Reply<xcb_generic_event_t> event(xcb_poll_for_event(c));
+    if (!event) {
+      if (xcb_connection_has_error(c)) return 1;
+      if (raiseMs > 0 && now >= nextRaise) {
+        const uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        xcb_flush(c);
+        ++raises;
+        nextRaise += std::chrono::milliseconds(raiseMs);
+      }
+      usleep(100);
+      continue;
+    }
+    if ((event->response_type & ~0x80) != XCB_VISIBILITY_NOTIFY) continue;
+    const auto* v = reinterpret_cast<xcb_visibility_notify_event_t*>(event.get());
+    const bool nowShown = v->state != XCB_VISIBILITY_FULLY_OBSCURED;
+    if (shown) visible += now - since;
+    since = now;
+    if (!nowShown && firstObscuredMs < 0)
+      firstObscuredMs = std::chrono::duration<double, std::milli>(now - start).count();
+    shown = nowShown;
+  }
+  if (shown) visible += end - since;
+  std::printf("visible %.3f %.3f %d\n",
+              100.0 * std::chrono::duration<double>(visible).count() / seconds, firstObscuredMs,
+              raises);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,11 +215,14 @@ int main(int argc, char** argv) {
   if (mode == "window" && argc == 6) return Window(arg(2), arg(3), arg(4), arg(5));
   if (mode == "dock" && argc == 3) return Dock(arg(2));
   if (mode == "measure" && argc == 3) return Measure(arg(2));
+  if (mode == "visible" && argc == 4) return Visible(std::strtod(argv[2], nullptr), arg(3));
   if (mode == "below" && argc >= 4) {
     std::vector<xcb_window_t> uppers;
     for (int i = 3; i < argc; ++i) uppers.push_back(arg(i));
     return Below(arg(2), uppers);
   }
-  std::fprintf(stderr, "usage: stack-probe window X Y W H | dock H | below A B... | measure N\n");
+  std::fprintf(
+      stderr,
+      "usage: stack-probe window X Y W H | dock H | below A B... | measure N | visible S R\n");
   return 2;
 }

@@ -1,6 +1,8 @@
 // A form's controls on the real desktop: Tab visits them in the layout's order, combo boxes
 // and text boxes included (both are finished late), a combo box keeps the text the logic
 // gives it, with its list entry selected, and a text box its text and kind, from the load on.
+// A password box keeps at most 256 typed characters unless the form gives its own limit: a
+// flood of keys never grows its text for ever.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -130,6 +132,33 @@ TEST_F(QtFormTest, TextBoxMadeWhenFirstUsedInAHiddenWindow) {
   EXPECT_EQ(box->text(), "kept");
   EXPECT_EQ(box->echoMode(), QLineEdit::Normal);
   EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(QtFormTest, TypedTextStopsAtTheBoxLimit) {
+  struct Case {
+    bool password;
+    int maxLength;
+    size_t kept;  // of 300 characters typed
+  };
+  const Case cases[] = {{true, 0, 256}, {true, 8, 8}, {false, 0, 300}};
+  for (const Case& c : cases) {
+    FormLayout layout;
+    layout.name = "frmTest";
+    ControlLayout& box =
+        AddControl(layout, ControlKind::TextBox, "textPwd", "", 100, 100, 1500, 300);
+    box.password = c.password;
+    box.maxLength = c.maxLength;
+    const auto form = forms_.Load(layout, events_);
+    form->Show();
+    QApplication::setActiveWindow(static_cast<QtForm&>(*form).Widget());
+    form->SetFocus("textPwd");
+    for (int i = 0; i < 300; ++i) {
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+      QApplication::sendEvent(QApplication::focusWidget(), &key);
+    }
+    EXPECT_EQ(form->Text("textPwd"), std::string(c.kept, 'a'))
+        << "password " << c.password << ", MaxLength " << c.maxLength;
+  }
 }
 
 }  // namespace

@@ -26,6 +26,11 @@ class ForegroundCache {
   void SetWatching(bool watching);
   // Forgets the active window, e.g. while the root's event selection is being made anew.
   void ForgetActive() { active_.reset(); }
+  // Forgets the title too: the events that would tell of changes may still be queued.
+  void Forget() {
+    active_.reset();
+    title_.reset();
+  }
 
   // _NET_ACTIVE_WINDOW; XCB_NONE when unset.
   xcb_window_t ActiveWindow();

@@ -107,6 +107,18 @@ bool FormWidget::PointerEvent(const QWidget& control, QEvent& event) {
 }
 
 bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
+  // Every event of a control passes here, each typed key several times: the type comes
+  // first, before the property looked up by name.
+  switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::FocusOut:
+      break;
+    default:
+      return QWidget::eventFilter(watched, event);
+  }
   if (watched->property(kPointerControl).toBool())
     return PointerEvent(*static_cast<QWidget*>(watched), *event);
   if (event->type() == QEvent::FocusOut) {

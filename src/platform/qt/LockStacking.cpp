@@ -22,6 +22,22 @@ using namespace std::chrono_literals;
 constexpr auto kReclaimFor = 300ms;
 constexpr const char* kTopmost = "varnokTopmost";
 
+// Keys, buttons and pointer motion (XInput 2's come as generic events): none of them
+// changes the stacking or the focus, and a flood of them must cost next to nothing here.
+bool IsInput(const xcb_generic_event_t& event) {
+  switch (event.response_type & ~0x80) {
+    case XCB_KEY_PRESS:
+    case XCB_KEY_RELEASE:
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE:
+    case XCB_MOTION_NOTIFY:
+    case XCB_GE_GENERIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
 QWidget* OwnUserWindow(xcb_window_t window) {
   QWidget* w = own::Window(window);
   return w && own::IsUserWindow(*w) ? w : nullptr;
@@ -173,7 +189,22 @@ void LockStacking::FocusTopUnlessOwn() {
   Focus(Top());
 }
 
+void LockStacking::CatchUp(bool focus) {
+  if (!active_) return;
+  StayAbove::Raise(Stack());
+  if (!focus) return;
+  foreground_.Forget();
+  const xcb_window_t now = InputFocus();
+  ownFocus_ = OwnUserWindow(now) ? now : XCB_NONE;
+}
+
 bool LockStacking::eventFilter(QObject* watched, QEvent* event) {
+  // Every event of every object passes here, each typed key several times: only four types
+  // matter, and the test of the type is all that the others cost.
+  const QEvent::Type type = event->type();
+  if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::MouseButtonPress &&
+      type != own::AboutToHide())
+    return false;
   if (!watched->isWidgetType()) return false;
   auto* w = static_cast<QWidget*>(watched);
   // The lock is up exactly while its cover is shown.
@@ -226,10 +257,11 @@ void LockStacking::TrackFocus(const xcb_generic_event_t& event) {
 bool LockStacking::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   if (eventType != "xcb_generic_event_t") return false;
   auto* event = static_cast<xcb_generic_event_t*>(message);
+  if (IsInput(*event)) return false;
   TrackFocus(*event);
   if (!active_) return false;
   foreground_.OnEvent(*event);
-  stayAbove_.OnEvent(*event, Stack());
+  stayAbove_.OnEvent(*event, [this] { return Stack(); });
   if (monitors::MayHaveChanged(*event)) {
     if (QWidget* cover = own::Cover()) cover::Fit(*cover);
     // Once Qt has made its screens for the new monitors, and with them replaced the root's

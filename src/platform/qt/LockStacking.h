@@ -52,6 +52,11 @@ class LockStacking : public QObject, public QAbstractNativeEventFilter {
   // For a moment after a window went away while locked the focus is on its way back to Top().
   bool Reclaiming() const;
 
+  // While input floods, the events that tell of other clients' windows and of the focus
+  // may wait behind thousands of keys: the program's windows go back on top, and with
+  // `focus` the focus and the active window are read from the server afresh.
+  void CatchUp(bool focus);
+
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
  protected:

@@ -58,25 +58,6 @@ class Box : public QMessageBox {
   }
 };
 
-class QtTimer : public Timer {
- public:
-  QtTimer(int intervalMs, std::function<void()> onTick) : timer_(new QTimer) {
-    timer_->setInterval(intervalMs);
-    // The callback lives in the connection, owned by the QTimer: a tick that drops this
-    // Timer (its form unloads) does not destroy the function that is running.
-    QObject::connect(timer_.get(), &QTimer::timeout, timer_.get(),
-                     [tick = std::move(onTick)] { tick(); });
-  }
-  ~QtTimer() override { timer_->stop(); }
-
-  // Enabling restarts the interval, as a timer switched on anew does.
-  void SetEnabled(bool enabled) override { enabled ? timer_->start() : timer_->stop(); }
-  bool Enabled() const override { return timer_->isActive(); }
-
- private:
-  std::unique_ptr<QTimer, DeleteLater> timer_;
-};
-
 }  // namespace
 
 QtDesktop::QtDesktop(EventLog& log)
@@ -85,12 +66,16 @@ QtDesktop::QtDesktop(EventLog& log)
   qApp->installNativeEventFilter(&router_);
   qApp->installNativeEventFilter(&grab_);
   qApp->installNativeEventFilter(&stacking_);
+  qApp->installNativeEventFilter(&timers_);
   qApp->installEventFilter(&stacking_);
+  // The guard reads the focus and the active window; in between, the stacking is kept.
+  timers_.WhileStarved([this](bool beforeTick) { stacking_.CatchUp(beforeTick); });
 }
 
 QtDesktop::~QtDesktop() {
   if (!onX11_) return;
   qApp->removeEventFilter(&stacking_);
+  qApp->removeNativeEventFilter(&timers_);
   qApp->removeNativeEventFilter(&stacking_);
   qApp->removeNativeEventFilter(&grab_);
   qApp->removeNativeEventFilter(&router_);
@@ -179,7 +164,7 @@ int QtDesktop::TwipsPerPixelY() const {
 std::unique_ptr<Timer> QtDesktop::CreateTimer(std::string_view name, int intervalMs,
                                               std::function<void()> onTick) {
   (void)name;  // the name serves the simulated desktop's transcript
-  return std::make_unique<QtTimer>(intervalMs, std::move(onTick));
+  return timers_.Create(intervalMs, std::move(onTick));
 }
 
 WindowHandle QtDesktop::FindWindow(std::string_view className, const char* title) {

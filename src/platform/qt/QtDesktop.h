@@ -18,6 +18,7 @@
 #include "platform/qt/KeySymbols.h"
 #include "platform/qt/KeyboardHook.h"
 #include "platform/qt/LockStacking.h"
+#include "platform/qt/QtTimers.h"
 
 namespace varnok::platform {
 
@@ -103,6 +104,7 @@ class QtDesktop : public Desktop {
   KeyRouter router_{symbols_, hook_, hotKeys_};
   InputGrab grab_;
   LockStacking stacking_;
+  QtTimers timers_;
   DockWindows docks_;
   bool onX11_ = false;
   // Another client's window that has the foreground, and since when.

@@ -33,6 +33,8 @@ namespace {
 
 constexpr const char* kBackColor = "varnokBackColor";
 constexpr const char* kGraphical = "varnokGraphical";
+// Longer than any password a person types.
+constexpr int kPasswordMaxLength = 256;
 
 // A control's background as the logic set it: a button shows it only once graphical; a
 // label or a check box fills its rectangle with it (until then it is transparent and the
@@ -215,7 +217,12 @@ QWidget* QtForm::FinishEdit(QWidget* control) const {
     edit->setEchoMode(QLineEdit::Password);
     edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // '*'
   }
-  if (p.maxLength > 0) edit->setMaxLength(p.maxLength);
+  // Without a limit of the form's, a password box stops at kPasswordMaxLength: every key
+  // typed lays its whole text out again, and a flood of keys would make that ever longer.
+  if (p.maxLength > 0)
+    edit->setMaxLength(p.maxLength);
+  else if (p.password)
+    edit->setMaxLength(kPasswordMaxLength);
   edit->setObjectName(p.standIn->objectName());
   edit->setGeometry(p.standIn->geometry());
   if (p.standIn->testAttribute(Qt::WA_SetCursor)) edit->setCursor(p.standIn->cursor());

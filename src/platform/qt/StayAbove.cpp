@@ -47,7 +47,8 @@ void StayAbove::Raise(const std::vector<xcb_window_t>& ours) {
   xcb_flush(c);
 }
 
-void StayAbove::OnEvent(const xcb_generic_event_t& event, const std::vector<xcb_window_t>& ours) {
+void StayAbove::OnEvent(const xcb_generic_event_t& event,
+                        const std::function<std::vector<xcb_window_t>()>& ours) {
   bool raise = false;
   bool mapped = false;
   switch (event.response_type & ~0x80) {
@@ -79,7 +80,7 @@ void StayAbove::OnEvent(const xcb_generic_event_t& event, const std::vector<xcb_
       return;
   }
   if (raise) {
-    Raise(ours);
+    Raise(ours());
     trace::Line("restacked %lld", trace::NowNs());
   }
   // Hides only those shown now that no one hid before: the panels hidden at the lock are

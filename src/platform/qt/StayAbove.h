@@ -11,6 +11,7 @@
 
 #include <xcb/xcb.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/qt/DockWindows.h"
@@ -22,9 +23,10 @@ class StayAbove {
   // The late panels come back.
   void Stop();
 
-  // `ours`: the program's windows mapped while locked, lowest first (the lock window, then
-  // the windows over it).
-  void OnEvent(const xcb_generic_event_t& event, const std::vector<xcb_window_t>& ours);
+  // `ours()`: the program's windows mapped while locked, lowest first (the lock window, then
+  // the windows over it); asked only when they are raised.
+  void OnEvent(const xcb_generic_event_t& event,
+               const std::function<std::vector<xcb_window_t>()>& ours);
 
   // Raises the program's windows in that order, then its open pop-up menus.
   static void Raise(const std::vector<xcb_window_t>& ours);
