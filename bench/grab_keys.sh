@@ -40,7 +40,7 @@ locker_pids() {
   esac
 }
 stop_lockers() { kill -9 $(locker_pids varnok) $(locker_pids i3lock) $(locker_pids xsecurelock) 2>/dev/null || true; }
-trap 'stop_lockers; e2e_cleanup' EXIT
+trap 'E2E_RC=$?; stop_lockers; e2e_cleanup' EXIT
 held() { probe held; [ "$reply" = "held 1" ]; }
 
 start_locker() {
