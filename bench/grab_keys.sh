@@ -44,6 +44,9 @@ trap 'E2E_RC=$?; stop_lockers; e2e_cleanup' EXIT
 held() { probe held; [ "$reply" = "held 1" ]; }
 
 start_locker() {
+  # A killed varnok leaves the keymap without the actions: each round starts from a new one.
+  xprop -root -remove _VARNOK_GRAB_BREAK_ACTIONS
+  setxkbmap -option grab:break_actions
   case $1 in
     varnok) env VARNOK_TRACE=1 "$dir/varnok" >>"$dir/varnok.log" 2>&1 & ;;
     i3lock) i3lock -n -c 000000 >/dev/null 2>&1 & ;;
@@ -59,7 +62,6 @@ stop_locker() {
   kill -9 $(locker_pids "$1") 2>/dev/null || true
   e2e_wait_for 10 "$1 to end" eval '[ -z "$(locker_pids "$1")" ]' || e2e_fail "$1 stays"
   : >"$dir/varnok.log"
-  # A killed varnok leaves its record of the keymap for the next lock, which puts it back.
 }
 
 lockers=(varnok)

@@ -9,13 +9,18 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init
 e2e_start_desktop
-e2e_start_typing_victim
 
 setxkbmap -option grab:break_actions
+# The server acts on the keys: XF86ClearGrab ends another client's grab (and its connection),
+# so a second client can grab.
+e2e_start_grab_holder
+xdotool key ctrl+alt+KP_Multiply
+e2e_start_grab_holder
+kill "$E2E_HOLDER_PID"
 keymap() { xkbcomp -xkb "$DISPLAY" - 2>/dev/null; }
 before=$(keymap)
-grep -q 'Private(type=0x86' <<<"$before" || e2e_fail "the keymap has no grab-breaking action"
 same_keymap() { [ "$(keymap)" = "$before" ]; }
+e2e_start_typing_victim
 
 dir=$(e2e_app_dir app)
 cp "$VARNOK_BIN_DIR/varnok-watchdog" "$dir/"
