@@ -45,7 +45,7 @@ held() { probe held; [ "$reply" = "held 1" ]; }
 
 start_locker() {
   # A killed varnok leaves the keymap without the actions: each round starts from a new one.
-  xprop -root -remove _VARNOK_GRAB_BREAK_ACTIONS
+  xprop -root -remove _VARNOK_GRAB_BREAK_ACTIONS 2>/dev/null
   setxkbmap -option grab:break_actions
   case $1 in
     varnok) env VARNOK_TRACE=1 "$dir/varnok" >>"$dir/varnok.log" 2>&1 & ;;
