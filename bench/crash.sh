@@ -38,7 +38,7 @@ log="$dir/varnok.log"
 instances() { pgrep -f "^$dir/varnok$" || true; }
 watchdogs() { pgrep -f "^$dir/varnok-watchdog" || true; }
 # Programs the watchdog starts are not this script's children: ended by their ids at the end.
-trap 'E2E_RC=$?; kill $(instances) $(watchdogs) 2>/dev/null || true; e2e_cleanup' EXIT
+trap 'kill $(instances) $(watchdogs) 2>/dev/null || true; e2e_cleanup' EXIT
 watchdog_cover() { xdotool search --onlyvisible --name '^varnok-watchdog$' 2>/dev/null || true; }
 grabs() { grep -c '^lock covered' "$log" || true; }
 

@@ -20,7 +20,7 @@ pid=$E2E_PID
 log() { cat "$dir/varnok.log"; }
 # Programs the watchdog starts are not this script's children: stopped by name at the end.
 stop_restarted() { pkill -f "^$dir/varnok" 2>/dev/null || true; }
-trap 'E2E_RC=$?; stop_restarted; e2e_cleanup' EXIT
+trap 'stop_restarted; e2e_cleanup' EXIT
 
 watchdogs() { pgrep -f "^$dir/varnok-watchdog" | wc -l; }
 watchdog_cover() { xdotool search --onlyvisible --name '^varnok-watchdog$' 2>/dev/null | head -1; }

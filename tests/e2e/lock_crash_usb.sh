@@ -29,7 +29,7 @@ log() { cat "$dir/varnok.log"; }
 # Programs the watchdog starts are not this script's children: stopped by name at the end.
 instances() { pgrep -f "^$dir/varnok$" || true; }
 watchdogs() { pgrep -f "^$dir/varnok-watchdog" || true; }
-trap 'E2E_RC=$?; kill $(instances) $(watchdogs) 2>/dev/null || true; e2e_cleanup' EXIT
+trap 'kill $(instances) $(watchdogs) 2>/dev/null || true; e2e_cleanup' EXIT
 e2e_wait_for 10 "the program" eval '[ -n "$(instances)" ]' || e2e_fail "not started; log: $(log)"
 pid=$(instances)
 e2e_wait_for 20 "the lock at start" e2e_locked "$pid" || e2e_fail "not locked; log: $(log)"

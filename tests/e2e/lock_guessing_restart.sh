@@ -15,7 +15,7 @@ e2e_start_varnok "$dir" VARNOK_TRACE=1
 pid=$E2E_PID
 log() { cat "$dir/varnok.log"; }
 stop_restarted() { pkill -f "^$dir/varnok" 2>/dev/null || true; }
-trap 'E2E_RC=$?; stop_restarted; e2e_cleanup' EXIT
+trap 'stop_restarted; e2e_cleanup' EXIT
 other_instance() { pgrep -n -f "^$dir/varnok$" | grep -vx "$1"; }
 
 kept="$XDG_STATE_HOME/varnok/logon-wait"

@@ -12,7 +12,7 @@ e2e_start_varnok "$dir" VARNOK_TRACE=1 XDG_SESSION_ID=c1
 pid=$E2E_PID
 # Programs the watchdog starts are not this script's children: stopped by name at the end.
 stop_restarted() { pkill -f "^$dir/varnok" 2>/dev/null || true; }
-trap 'E2E_RC=$?; stop_restarted; e2e_cleanup' EXIT
+trap 'stop_restarted; e2e_cleanup' EXIT
 
 # Held first, then locked: the watchdog starts with the lock, while the inhibitor is open.
 e2e_wait_for 20 "the inhibitor" session_holds 1 || e2e_fail "inhibitors: $(logind inhibitors); log: $(log)"
