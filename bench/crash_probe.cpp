@@ -27,6 +27,8 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include "x_probe.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -42,11 +44,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Free {
-  void operator()(void* p) const { std::free(p); }
-};
-template <class T>
-using Reply = std::unique_ptr<T, Free>;
+using xprobe::Reply;
 
 constexpr xcb_keysym_t kTypedKey = 'x';
 
@@ -180,25 +178,9 @@ class Probe {
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
   }
 
-  xcb_keycode_t Keycode(xcb_keysym_t keysym) {
-    const xcb_setup_t* setup = xcb_get_setup(c_);
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    Reply<xcb_get_keyboard_mapping_reply_t> reply(xcb_get_keyboard_mapping_reply(
-        c_, xcb_get_keyboard_mapping(c_, setup->min_keycode, static_cast<uint8_t>(count)),
-        nullptr));
-    if (!reply) return 0;
-    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply.get());
-    const int per = reply->keysyms_per_keycode;
-    for (int i = 0; i < count * per; ++i)
-      if (syms[i] == keysym) return static_cast<xcb_keycode_t>(setup->min_keycode + i / per);
-    return 0;
-  }
+  xcb_keycode_t Keycode(xcb_keysym_t keysym) { return xprobe::Keycode(c_, keysym); }
 
-  // A round trip: every event caused before it is queued once it returns.
-  void Sync() {
-    Reply<xcb_get_input_focus_reply_t>(
-        xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
-  }
+  void Sync() { xprobe::Sync(c_); }
 
   // One press and release, as a user's typing, with the focus taken first if asked.
   void Type(bool takeFocus = true) {
@@ -207,14 +189,7 @@ class Probe {
     xcb_test_fake_input(c_, XCB_KEY_RELEASE, keycode_, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   }
 
-  uint8_t GrabKeyboard() {
-    Reply<xcb_grab_keyboard_reply_t> reply(
-        xcb_grab_keyboard_reply(c_,
-                                xcb_grab_keyboard(c_, 0, window_, XCB_CURRENT_TIME,
-                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-                                nullptr));
-    return reply ? reply->status : uint8_t{XCB_GRAB_STATUS_NOT_VIEWABLE};
-  }
+  uint8_t GrabKeyboard() { return xprobe::GrabKeyboard(c_, window_); }
 
   // The events queued so far: key presses that reached us, and whether `destroyed` went.
   Events Drain(xcb_window_t destroyed = XCB_WINDOW_NONE) {

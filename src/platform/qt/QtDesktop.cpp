@@ -338,10 +338,14 @@ std::unique_ptr<Hook> QtDesktop::SetWindowsHookEx(int idHook, LowLevelKeyboardPr
   const KeyboardHook::Id id = hook_.Add(std::move(proc));
   if (first) {
     hook_.SeedKeyState();
+    // No key may end the grabs from now on.
+    grabBreak_.Hold();
     grab_.Start();
   }
   return std::make_unique<QtHook>([this, id] {
-    if (hook_.Remove(id) && hook_.Empty()) grab_.Stop();
+    if (!hook_.Remove(id) || !hook_.Empty()) return;
+    grab_.Stop();
+    grabBreak_.Release();
   });
 }
 

@@ -13,6 +13,7 @@
 #include "platform/WindowProcedures.h"
 #include "platform/qt/DockWindows.h"
 #include "platform/qt/GlobalHotKeys.h"
+#include "platform/qt/GrabBreakKeys.h"
 #include "platform/qt/InputGrab.h"
 #include "platform/qt/KeyRouter.h"
 #include "platform/qt/KeySymbols.h"
@@ -102,6 +103,7 @@ class QtDesktop : public Desktop {
   KeyboardHook hook_{symbols_};
   GlobalHotKeys hotKeys_;
   KeyRouter router_{symbols_, hook_, hotKeys_};
+  GrabBreakKeys grabBreak_;
   InputGrab grab_;
   LockStacking stacking_;
   QtTimers timers_;

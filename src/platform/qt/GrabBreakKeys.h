@@ -1,0 +1,51 @@
+// While locked, the keyboard cannot break the lock's grabs. With the XKB option
+// grab:break_actions (or any keymap that binds XF86Ungrab or XF86ClearGrab) the X server ends
+// every grab, or kills the client holding one, the moment such a key is pressed; no client is
+// asked. So the lock takes those actions out of the server's keymap, on every keyboard, before
+// it grabs, and puts back exactly what it took at the unlock. Why this way: docs/grab-keys.md.
+//
+// What was taken is kept on the root window too (_VARNOK_GRAB_BREAK_ACTIONS): an instance
+// that died while locked leaves the keymap safe while its watchdog covers, and the instance
+// started again takes the record over and puts it back at its own unlock. A keymap another
+// client loads while locked (setxkbmap) is seen at once and scrubbed again; at the unlock it
+// stays, with its own grab-breaking actions back.
+//
+// On a connection of its own: Qt's is xcb's alone, and this one holds no grab, so a
+// grab-breaking key (were one left) would not end it.
+#pragma once
+
+#include <memory>
+
+#include "platform/qt/GrabBreakActions.h"
+
+class QSocketNotifier;
+struct _XDisplay;
+
+namespace varnok::platform {
+
+class GrabBreakKeys {
+ public:
+  GrabBreakKeys();
+  ~GrabBreakKeys();
+  GrabBreakKeys(const GrabBreakKeys&) = delete;
+  GrabBreakKeys& operator=(const GrabBreakKeys&) = delete;
+
+  // At the lock, before the grabs: the actions go, and any change of the keymap is watched.
+  void Hold();
+  // At the unlock: the actions come back.
+  void Release();
+
+ private:
+  bool Connect();
+  // Takes the grab-breaking actions the keymap holds now away, and keeps them in the record.
+  void Scrub();
+  void OnEvents();
+
+  _XDisplay* display_ = nullptr;
+  int xkbEvent_ = 0;
+  std::unique_ptr<QSocketNotifier> notifier_;
+  bool held_ = false;
+  grabbreak::Record record_;
+};
+
+}  // namespace varnok::platform

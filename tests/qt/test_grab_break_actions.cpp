@@ -1,0 +1,88 @@
+// The lock takes the keymap's grab-breaking actions away and puts back exactly those: the
+// server's two names in any case and nothing else, a record that survives a keymap loaded
+// by another client meanwhile, and a kept form that refuses anything but such actions.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/qt/GrabBreakActions.h"
+
+namespace gb = varnok::platform::grabbreak;
+
+namespace {
+
+gb::Action Private(const char* data, uint8_t type = 0x86) {
+  gb::Action a{type};
+  for (size_t i = 0; data[i] != 0 && i + 1 < a.size(); ++i)
+    a[i + 1] = static_cast<uint8_t>(data[i]);
+  return a;
+}
+const gb::Action kNone{};
+const gb::Action kSetMods{1, 0x05, 0x04};  // SetMods(modifiers=Control)
+const gb::Action kUngrab = Private("Ungrab");
+const gb::Action kClear = Private("ClsGrb");
+
+TEST(GrabBreakActions, OnlyTheServersTwoNamesBreakGrabs) {
+  struct Case {
+    gb::Action action;
+    bool breaks;
+  } cases[] = {
+      {kUngrab, true},
+      {Private("ungrab"), true},
+      {kClear, true},
+      {Private("CLSGRB"), true},
+      {Private("PrGrbs"), false},
+      {Private("Ungra"), false},
+      {Private("Ungrabs"), false},
+      {Private("Ungrab", 0x85), false},
+      {kNone, false},
+      {kSetMods, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(gb::BreaksGrabs(c.action), c.breaks);
+}
+
+TEST(GrabBreakActions, ScrubbedThenRestoredIsTheKeymapAgain) {
+  const std::vector<gb::Key> keymap = {
+      {37, {kSetMods}}, {63, {kNone, kNone, kNone, kNone, kClear}}, {106, {kNone, kUngrab}}};
+  const gb::Record record = gb::Merge({}, keymap);
+  EXPECT_EQ(record, (gb::Record{{63, 4, kClear}, {106, 1, kUngrab}}));
+
+  const std::vector<gb::Key> changed = gb::Scrubbed(keymap);
+  ASSERT_EQ(changed.size(), 2u);  // the modifier key is left alone
+  std::vector<gb::Key> locked = {keymap[0], changed[0], changed[1]};
+  EXPECT_TRUE(gb::Scrubbed(locked).empty());
+  EXPECT_EQ(gb::Merge(record, locked), record);  // nothing new, nothing lost
+
+  const std::vector<gb::Key> back = gb::Restored(record, locked);
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].actions, keymap[1].actions);
+  EXPECT_EQ(back[1].actions, keymap[2].actions);
+}
+
+TEST(GrabBreakActions, AnotherClientsKeymapWhileLockedIsTheOneLeft) {
+  const gb::Record record = {{63, 4, kClear}, {106, 1, kUngrab}};
+  // Key 106 now holds another action; 63 is still as we left it; key 90 has a new one.
+  const std::vector<gb::Key> loaded = {
+      {63, {kNone, kNone, kNone, kNone, kNone}}, {90, {kUngrab}}, {106, {kNone, kSetMods}}};
+  const gb::Record merged = gb::Merge(record, loaded);
+  EXPECT_EQ(merged, (gb::Record{{90, 0, kUngrab}, {63, 4, kClear}}));
+
+  // A key whose actions were cut short, or that is gone, gets nothing back.
+  const std::vector<gb::Key> shorter = {{63, {kNone}}, {90, {kNone}}};
+  const std::vector<gb::Key> back = gb::Restored(merged, shorter);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].keycode, 90);
+  EXPECT_EQ(back[0].actions, std::vector<gb::Action>{kUngrab});
+}
+
+TEST(GrabBreakActions, KeptFormRoundTripsAndRefusesOtherBytes) {
+  const gb::Record record = {{63, 4, kClear}, {106, 1, Private("ungrab")}};
+  EXPECT_EQ(gb::Parse(gb::Serialize(record)), record);
+  EXPECT_EQ(gb::Parse(""), gb::Record{});
+  EXPECT_FALSE(gb::Parse(gb::Serialize(record).substr(1)));  // not whole entries
+  // A record naming any other action would have the unlock write it into the keymap.
+  EXPECT_FALSE(gb::Parse(gb::Serialize({{63, 0, kSetMods}})));
+}
+
+}  // namespace
