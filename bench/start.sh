@@ -11,6 +11,9 @@
 #   bench/start.sh [RUNS]      (default 20; VARNOK_BIN_DIR: default build/bin; the bare
 #                               program from build/bench, built when missing)
 # Goals: launch to ready at most 1.5 times the bare program's, resident memory under 40 MB.
+# On a machine busy with other work (builds), `chrt -f 10 bench/start.sh` runs the desktop
+# and both programs ahead of it: the figures come near a quiet machine's, where a heavy load
+# shares both cores and hides what the program's second thread saves.
 source "$(dirname "$0")/start_lib.sh"
 source "$(dirname "$0")/stats.sh"
 runs=${1:-20}
