@@ -15,6 +15,8 @@ setxkbmap -option grab:break_actions
 # so a second client can grab.
 e2e_start_grab_holder
 xdotool key ctrl+alt+KP_Multiply
+e2e_wait_for 5 "the server to act on the key" grep -q "killing their owners" "$E2E_TMP/xvfb.log" ||
+  e2e_fail "XF86ClearGrab did nothing: $(cat "$E2E_TMP/xvfb.log")"
 e2e_start_grab_holder
 kill "$E2E_HOLDER_PID"
 keymap() { xkbcomp -xkb "$DISPLAY" - 2>/dev/null; }

@@ -1,6 +1,8 @@
 #include "platform/qt/GrabBreakKeys.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -88,6 +90,10 @@ bool GrabBreakKeys::Connect() {
   notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(display_), QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { OnEvents(); });
   return true;
+}
+
+void GrabBreakKeys::Prepare() {
+  QTimer::singleShot(0, qApp, [this] { Connect(); });
 }
 
 void GrabBreakKeys::Hold() {

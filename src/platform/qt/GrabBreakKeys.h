@@ -30,6 +30,9 @@ class GrabBreakKeys {
   GrabBreakKeys(const GrabBreakKeys&) = delete;
   GrabBreakKeys& operator=(const GrabBreakKeys&) = delete;
 
+  // Connects once the event loop runs, so that the first lock does not wait for it (a
+  // connection costs 2 to 20 ms); a lock before then connects itself.
+  void Prepare();
   // At the lock, before the grabs: the actions go, and any change of the keymap is watched.
   void Hold();
   // At the unlock: the actions come back.

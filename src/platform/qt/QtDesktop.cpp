@@ -63,6 +63,7 @@ class Box : public QMessageBox {
 QtDesktop::QtDesktop(EventLog& log)
     : hotKeys_(symbols_, procedures_, log), grab_(log), onX11_(x11::Connection() != nullptr) {
   if (!onX11_) return;
+  grabBreak_.Prepare();
   qApp->installNativeEventFilter(&router_);
   qApp->installNativeEventFilter(&grab_);
   qApp->installNativeEventFilter(&stacking_);
