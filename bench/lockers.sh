@@ -14,7 +14,7 @@ lockers_init() {
   dir=$(e2e_app_dir bench)
   cp "$VARNOK_BIN_DIR/varnok-watchdog" "$dir/"
   e2e_device_db "$dir/UsbConfig.mdb" secret IsStartLock 1 IsValidateUsb 0
-  trap 'E2E_RC=$?; stop_lockers; e2e_cleanup' EXIT
+  e2e_before_cleanup stop_lockers
   lockers=(varnok)
   for other in i3lock xsecurelock; do
     if command -v "$other" >/dev/null; then

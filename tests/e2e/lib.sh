@@ -17,11 +17,8 @@ e2e_fail() { e2e_log "FAIL: $*"; exit 1; }
 
 # Stops what was started, newest first, by process id; keeps the folder on failure
 # (or with E2E_KEEP=1) so its screenshots and logs can be looked at. Ctrl+C is no failure.
-# A script's own exit trap that runs other commands first keeps the script's status for it
-# in E2E_RC: trap 'E2E_RC=$?; stop_mine; e2e_cleanup' EXIT.
 e2e_cleanup() {
   local rc=$?
-  rc=${E2E_RC:-$rc}
   local i
   for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
     kill "${E2E_PIDS[i]}" 2>/dev/null || true

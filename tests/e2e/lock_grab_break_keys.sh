@@ -31,7 +31,7 @@ e2e_start_varnok "$dir" VARNOK_TRACE=1
 pid=$E2E_PID
 log() { cat "$dir/varnok.log"; }
 stop_restarted() { pkill -f "^$dir/varnok" 2>/dev/null || true; }
-trap 'E2E_RC=$?; stop_restarted; e2e_cleanup' EXIT
+e2e_before_cleanup stop_restarted
 watchdog_cover() { xdotool search --onlyvisible --name '^varnok-watchdog$' 2>/dev/null | head -1; }
 other_instance() { pgrep -n -f "^$dir/varnok$" | grep -vx "$1"; }
 scrubs() { grep -c '^grab-breaking keys off' "$dir/varnok.log" || true; }
