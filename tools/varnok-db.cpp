@@ -13,6 +13,7 @@
 
 #include "config/ADO.h"
 #include "config/Controls.h"
+#include "config/KeyBindings.h"
 #include "config/Schema.h"
 #include "config/Secrets.h"
 #include "platform/linux/LinuxProcess.h"
@@ -26,6 +27,7 @@ using namespace varnok;
 constexpr std::string_view kUsage =
     "usage: varnok-db init [FILE] [--password TEXT] [--force] | show [FILE] | add-usb [FILE] ID"
     " | set [FILE] COLUMN VALUE | clear [FILE] TABLE\n"
+    "       | bind [FILE] ID CREDENTIAL-ID PUBLIC-KEY | bindings [FILE]\n"
     "without FILE: the program's own database (beside it, else in $XDG_CONFIG_HOME/varnok/)";
 
 struct UsageError {};
@@ -126,6 +128,30 @@ int Set(ado::Connection& db, std::string_view name, std::string_view value) {
   return 0;
 }
 
+// Binds a registered device to a credential made elsewhere: its id and its ES256 public key
+// (the uncompressed point) in hex.
+int Bind(ado::Connection& db, std::string_view id, std::string_view credential,
+         std::string_view publicKey) {
+  const auto credentialId = config::FromHex(credential);
+  if (!credentialId || credentialId->empty())
+    throw ado::Error("the credential id must be hex digits, two for each byte");
+  const auto point = config::FromHex(publicKey);
+  if (!point || point->size() != 65 || (*point)[0] != 0x04)
+    throw ado::Error("the public key must be an uncompressed P-256 point: 65 bytes in hex, 04...");
+  ado::Recordset rs;
+  rs.Open(ado::Source::Where("UsbInfo", "UsbDeviceID", id), db);
+  if (rs.IsBOF()) throw ado::Error("the device " + std::string(id) + " is not registered");
+  config::StoreKeyBinding(db, {std::string(id), *credentialId, *point});
+  return 0;
+}
+
+int Bindings(ado::Connection& db) {
+  for (const auto& b : config::ListKeyBindings(db))
+    std::cout << "UsbKeyBinding \"" << b.deviceId << "\" " << config::ToHex(b.credentialId) << ' '
+              << config::ToHex(b.publicKey) << '\n';
+  return 0;
+}
+
 // Empties a table: a fixture for a damaged file or for no registered device.
 int Clear(ado::Connection& db, std::string_view table) {
   if (table != "Config" && table != "UsbInfo") {
@@ -147,7 +173,8 @@ int Run(const std::vector<std::string_view>& args) {
     std::string_view name;
     size_t arguments;  // after FILE
   };
-  constexpr Command kCommands[] = {{"show", 0}, {"add-usb", 1}, {"set", 2}, {"clear", 1}};
+  constexpr Command kCommands[] = {{"show", 0},  {"add-usb", 1}, {"set", 2},
+                                   {"clear", 1}, {"bind", 3},    {"bindings", 0}};
   const auto* found = std::ranges::find(kCommands, command, &Command::name);
   if (found == std::end(kCommands)) throw UsageError{};
   // The FILE is there when the arguments are one more than the command takes.
@@ -160,6 +187,8 @@ int Run(const std::vector<std::string_view>& args) {
   if (command == "show") return Show(*db);
   if (command == "add-usb") return AddUsb(*db, rest[0]);
   if (command == "set") return Set(*db, rest[0], rest[1]);
+  if (command == "bind") return Bind(*db, rest[0], rest[1], rest[2]);
+  if (command == "bindings") return Bindings(*db);
   return Clear(*db, rest[0]);
 }
 
