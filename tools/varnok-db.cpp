@@ -13,11 +13,13 @@
 
 #include "config/ADO.h"
 #include "config/Controls.h"
+#include "config/KeyBindings.h"
 #include "config/Schema.h"
 #include "config/Secrets.h"
 #include "platform/linux/LinuxProcess.h"
 #include "platform/linux/RegistryFiles.h"
 #include "platform/linux/UserFolders.h"
+#include "platform/linux/fido/Fido2Operations.h"
 
 namespace {
 
@@ -26,6 +28,7 @@ using namespace varnok;
 constexpr std::string_view kUsage =
     "usage: varnok-db init [FILE] [--password TEXT] [--force] | show [FILE] | add-usb [FILE] ID"
     " | set [FILE] COLUMN VALUE | clear [FILE] TABLE\n"
+    "       | bind [FILE] ID CREDENTIAL-ID PUBLIC-KEY | bind-key [FILE] ID | bindings [FILE]\n"
     "without FILE: the program's own database (beside it, else in $XDG_CONFIG_HOME/varnok/)";
 
 struct UsageError {};
@@ -126,6 +129,57 @@ int Set(ado::Connection& db, std::string_view name, std::string_view value) {
   return 0;
 }
 
+void RequireRegistered(ado::Connection& db, std::string_view id) {
+  ado::Recordset rs;
+  rs.Open(ado::Source::Where("UsbInfo", "UsbDeviceID", id), db);
+  if (rs.IsBOF()) throw ado::Error("the device " + std::string(id) + " is not registered");
+}
+
+// Binds a registered device to a credential made elsewhere: its id and its ES256 public key
+// (the uncompressed point) in hex.
+int Bind(ado::Connection& db, std::string_view id, std::string_view credential,
+         std::string_view publicKey) {
+  const auto credentialId = config::FromHex(credential);
+  if (!credentialId || credentialId->empty())
+    throw ado::Error("the credential id must be hex digits, two for each byte");
+  const auto point = config::FromHex(publicKey);
+  if (!point || point->size() != 65 || (*point)[0] != 0x04)
+    throw ado::Error("the public key must be an uncompressed P-256 point: 65 bytes in hex, 04...");
+  RequireRegistered(db, id);
+  config::StoreKeyBinding(db, {std::string(id), *credentialId, *point});
+  return 0;
+}
+
+// Binds a registered device to a new credential made on the security key under it now; the
+// user touches the key.
+int BindKey(ado::Connection& db, std::string_view id) {
+  RequireRegistered(db, id);
+  platform::Fido2Operations key;
+  const std::string device(id);
+  if (!key.IsSecurityKey(device)) throw ado::Error("no security key is plugged in under " + device);
+  std::cerr << "touch the security key (within " << platform::kTouchTimeoutMs / 1000 << " s)\n";
+  const platform::BindResult r = key.MakeCredential(device, platform::kTouchTimeoutMs);
+  switch (r.outcome) {
+    case platform::BindOutcome::Done:
+      break;
+    case platform::BindOutcome::TouchTimedOut:
+      throw ado::Error("the key was not touched in time; nothing bound");
+    case platform::BindOutcome::Refused:
+      throw ado::Error("the key refused: " + r.detail);
+    case platform::BindOutcome::NotSecurityKey:
+      throw ado::Error("no security key is plugged in under " + device);
+  }
+  config::StoreKeyBinding(db, {device, r.credential.id, r.credential.publicKey});
+  return 0;
+}
+
+int Bindings(ado::Connection& db) {
+  for (const auto& b : config::ListKeyBindings(db))
+    std::cout << "UsbKeyBinding \"" << b.deviceId << "\" " << config::ToHex(b.credentialId) << ' '
+              << config::ToHex(b.publicKey) << '\n';
+  return 0;
+}
+
 // Empties a table: a fixture for a damaged file or for no registered device.
 int Clear(ado::Connection& db, std::string_view table) {
   if (table != "Config" && table != "UsbInfo") {
@@ -147,7 +201,8 @@ int Run(const std::vector<std::string_view>& args) {
     std::string_view name;
     size_t arguments;  // after FILE
   };
-  constexpr Command kCommands[] = {{"show", 0}, {"add-usb", 1}, {"set", 2}, {"clear", 1}};
+  constexpr Command kCommands[] = {{"show", 0}, {"add-usb", 1},  {"set", 2},     {"clear", 1},
+                                   {"bind", 3}, {"bind-key", 1}, {"bindings", 0}};
   const auto* found = std::ranges::find(kCommands, command, &Command::name);
   if (found == std::end(kCommands)) throw UsageError{};
   // The FILE is there when the arguments are one more than the command takes.
@@ -160,6 +215,9 @@ int Run(const std::vector<std::string_view>& args) {
   if (command == "show") return Show(*db);
   if (command == "add-usb") return AddUsb(*db, rest[0]);
   if (command == "set") return Set(*db, rest[0], rest[1]);
+  if (command == "bind") return Bind(*db, rest[0], rest[1], rest[2]);
+  if (command == "bind-key") return BindKey(*db, rest[0]);
+  if (command == "bindings") return Bindings(*db);
   return Clear(*db, rest[0]);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/Program.h"
 #include "config/ADO.h"
+#include "config/KeyBindings.h"
 #include "hotkeys/HotKey.h"
 #include "hotkeys/HotKeyEditor.h"
 #include "lock/frmLock.h"
@@ -32,6 +33,32 @@ int ComboKeyIndex(std::string_view control) {
   const std::string_view digits = control.substr(prefix.size(), control.size() - prefix.size() - 1);
   if (digits.size() != 1 || digits[0] < '0' || digits[0] > '8') return -1;
   return digits[0] - '0';
+}
+
+// One log line's reason for a key that did not prove itself.
+std::string WhyNotProven(const platform::ProofResult& r) {
+  using platform::ProofOutcome;
+  std::string why;
+  switch (r.outcome) {
+    case ProofOutcome::Proven:
+      return "proven";
+    case ProofOutcome::NoKey:
+      why = "no security key under the device";
+      break;
+    case ProofOutcome::NoCredential:
+      why = "the key does not hold the bound credential";
+      break;
+    case ProofOutcome::BadSignature:
+      why = "the signature does not verify";
+      break;
+    case ProofOutcome::TimedOut:
+      why = "no answer within " + std::to_string(platform::kProofTimeoutMs) + " ms";
+      break;
+    case ProofOutcome::Failed:
+      why = "the key could not be asked";
+      break;
+  }
+  return r.detail.empty() ? why : why + " (" + r.detail + ")";
 }
 
 }  // namespace
@@ -198,6 +225,7 @@ void frmMain::Form_Unload(int& cancel) {
   }
   for (auto* sink : {&UsbAdd, &UsbLost, &UsbExit})
     if (*sink) (*sink)->Cancel();
+  proofs_.clear();
   EndProgram();
 }
 
@@ -232,14 +260,53 @@ void frmMain::UsbAdd_OnObjectReady(const std::string& deviceId) {
     for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
       platform_.desktop.DoEvents();
       if (rs.Text("UsbDeviceID") == deviceId) {
-        Hide();
-        program_.Logon().Show();
+        RegisteredDevicePlugged(deviceId);
         break;
       }
     }
   } catch (const ado::Error& e) {
     platform_.log.LogEvent(std::string("device list not read: ") + e.what());
   }
+}
+
+void frmMain::RegisteredDevicePlugged(const std::string& deviceId) {
+  const ProcessState& st = program_.State();
+  std::optional<config::KeyBinding> binding;
+  try {
+    binding = config::FindKeyBinding(*st.AdoConn, deviceId);
+  } catch (const ado::Error& e) {
+    // Whether the device must prove itself is unknown: it opens nothing.
+    platform_.log.LogEvent("USB key " + deviceId + " not checked: " + e.what());
+    return;
+  }
+  if (!binding) {
+    Hide();
+    program_.Logon().Show();
+    return;
+  }
+  // The IDs alone can be announced by any device: only the bound key's signature counts.
+  // A new plug-in of the same IDs replaces a proof under way.
+  proofs_.erase(deviceId);
+  proofs_[deviceId] = platform_.keys.Prove(
+      deviceId, {binding->credentialId, binding->publicKey}, platform::kProofTimeoutMs,
+      [this, deviceId](const platform::ProofResult& r) { ProofAnswered(deviceId, r); });
+}
+
+void frmMain::ProofAnswered(const std::string& deviceId, const platform::ProofResult& result) {
+  // The request ends with its answer; it is released once this handler is done with it.
+  auto it = proofs_.find(deviceId);
+  if (it == proofs_.end()) return;
+  const std::unique_ptr<platform::KeyRequest> done = std::move(it->second);
+  proofs_.erase(it);
+  if (result.outcome != platform::ProofOutcome::Proven) {
+    platform_.log.LogEvent("USB key " + deviceId + " not proven: " + WhyNotProven(result));
+    return;
+  }
+  // The lock may have ended, or USB checking gone off, while the key answered.
+  const ProcessState& st = program_.State();
+  if (isCheckUsb || !st.IsLocked) return;
+  Hide();
+  program_.Logon().Show();
 }
 
 void frmMain::UsbLost_OnObjectReady(const std::string& deviceId) {
@@ -251,6 +318,8 @@ void frmMain::UsbExit_OnObjectReady(const std::string& deviceId) {
 }
 
 void frmMain::LockOnRegisteredDevice(const std::string& deviceId) {
+  // A device gone or changed proves nothing any more: its answer would be stale.
+  proofs_.erase(deviceId);
   const ProcessState& st = program_.State();
   if (st.IsAddUsbOpen || isCheckUsb || !IsExitLock || !st.AdoConn) return;
   bool registered = false;

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "app/Window.h"
 #include "config/ADO.h"
 #include "hotkeys/HotKeyText.h"
+#include "platform/SecurityKeys.h"
 
 namespace varnok::app {
 
@@ -61,6 +63,10 @@ class frmMain : public Window {
   std::string AutorunData() const;
   // False when the source of USB events cannot be reached.
   bool SubscribeUsb();
+  // A registered device plugged in while locked: the logon dialog, at once for a device
+  // without a bound key, once its key has proven itself for a bound one.
+  void RegisteredDevicePlugged(const std::string& deviceId);
+  void ProofAnswered(const std::string& deviceId, const platform::ProofResult& result);
   // Pulling out or a change of a registered device locks.
   void LockOnRegisteredDevice(const std::string& deviceId);
   void SplitIntoBoxes(const std::string& text, int firstBox);
@@ -69,6 +75,8 @@ class frmMain : public Window {
   Program& program_;
   bool IsExitLock = false;  // mirrors checkExitLock
   std::unique_ptr<platform::UsbSubscription> UsbAdd, UsbLost, UsbExit;
+  // Proofs under way, by device ID; a device pulled out takes its proof with it.
+  std::map<std::string, std::unique_ptr<platform::KeyRequest>> proofs_;
 };
 
 // The window's controls and layout.

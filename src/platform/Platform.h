@@ -7,6 +7,7 @@
 #include "platform/KeptState.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
+#include "platform/SecurityKeys.h"
 #include "platform/Session.h"
 #include "platform/Theme.h"
 #include "platform/Tray.h"
@@ -25,6 +26,7 @@ struct Platform {
   Theme& theme;
   Session& session;
   KeptState& kept;
+  SecurityKeys& keys;
 };
 
 }  // namespace varnok::platform

@@ -1,15 +1,25 @@
 #include "ui/frmAddUsb.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "app/Program.h"
 #include "app/frmMain.h"
 #include "config/ADO.h"
+#include "config/KeyBindings.h"
 
 namespace varnok::ui {
 
 namespace {
 constexpr const char* kList = "usbList";
+constexpr const char* kMessage = "lShowMessage";
+constexpr const char* kPlugAgain = "如果你已经把U盘插入了请把U盘拔除再接上！！";
+// Device IDs hold no blank, so the mark after one cannot be taken for part of it.
+constexpr std::string_view kBoundMark = " (已绑定USB密钥)";
+}  // namespace
+
+std::string LineDeviceId(const std::string& line) {
+  return line.ends_with(kBoundMark) ? line.substr(0, line.size() - kBoundMark.size()) : line;
 }
 
 frmAddUsb::frmAddUsb(app::Program& program) : Window(program.Platform()), program_(program) {}
@@ -24,8 +34,7 @@ platform::FormLayout frmAddUsb::Layout() const {
   f.startsCentred = true;
   f.width = 4485;
   f.height = 3090;
-  AddControl(f, ControlKind::Label, "lShowMessage", "如果你已经把U盘插入了请把U盘拔除再接上！！",
-             360, 720, 3975, 255);
+  AddControl(f, ControlKind::Label, kMessage, kPlugAgain, 360, 720, 3975, 255);
   AddControl(f, ControlKind::ListBox, kList, "", 360, 1080, 3735, 1320);
   AddControl(f, ControlKind::Button, "cmdOK", "添加(&A)", 1320, 2520, 855, 375).isDefault = true;
   AddControl(f, ControlKind::Button, "cmdExit", "退出(&C)", 3240, 2520, 855, 375).isCancel = true;
@@ -41,6 +50,9 @@ void frmAddUsb::Form_Load() {
 void frmAddUsb::Form_Unload(int& cancel) {
   (void)cancel;
   program_.State().IsAddUsbOpen = false;
+  // A key not yet touched stays unbound.
+  toBind_.clear();
+  binding_.reset();
 }
 
 void frmAddUsb::Control_Click(std::string_view control) {
@@ -59,14 +71,19 @@ void frmAddUsb::cmdShowAll_Click() {
   try {
     // A recordset of its own: events run between rows, and one of them may need the
     // shared one.
+    ado::Connection& connection = *program_.State().AdoConn;
     ado::Recordset rs;
-    rs.Open(ado::Source::Table("UsbInfo"), *program_.State().AdoConn);
+    rs.Open(ado::Source::Table("UsbInfo"), connection);
     if (rs.RecordCount() == 0) return;
+    std::vector<std::string> bound;
+    for (const auto& b : config::ListKeyBindings(connection)) bound.push_back(b.deviceId);
     for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
       platform_.desktop.DoEvents();
       // The window may have gone while events ran.
       if (!Loaded()) return;
-      Form().AddItem(kList, rs.Text("UsbDeviceID"));
+      const std::string id = rs.Text("UsbDeviceID");
+      const bool isBound = std::ranges::find(bound, id) != bound.end();
+      Form().AddItem(kList, isBound ? id + std::string(kBoundMark) : id);
     }
   } catch (const ado::Error& e) {
     Failed("device list not read", e);
@@ -87,7 +104,7 @@ void frmAddUsb::cmdOK_Click() {
     // Every line becomes a row, whether the table holds that ID already or not.
     for (int i = 0; i < n; ++i) {
       rs.AddNew();
-      rs.Update("UsbDeviceID", f.List(kList, i));
+      rs.Update("UsbDeviceID", LineDeviceId(f.List(kList, i)));
     }
     rs.Close();
     if (transaction) transaction->Commit();
@@ -95,9 +112,65 @@ void frmAddUsb::cmdOK_Click() {
     Failed("device not stored", e);
     return;
   }
+  // The security keys among the lines, each once, to be bound after the message.
+  std::deque<std::string> keys;
+  for (int i = 0; i < f.ListCount(kList); ++i) {
+    const std::string id = LineDeviceId(f.List(kList, i));
+    if (std::ranges::find(keys, id) == keys.end() && platform_.keys.IsSecurityKey(id))
+      keys.push_back(id);
+  }
   platform_.desktop.MessageBox(&f, "添加成功！！", "成功", platform::MB_OK);
   // USB checking by password follows the stored devices, as a save derives it.
   program_.Main().ApplyCheckUsb();
+  if (!Loaded() || binding_) return;
+  toBind_ = std::move(keys);
+  BindNext();
+}
+
+void frmAddUsb::BindNext() {
+  if (toBind_.empty()) {
+    Form().SetText(kMessage, kPlugAgain);
+    return;
+  }
+  const std::string id = toBind_.front();
+  toBind_.pop_front();
+  Form().SetText(kMessage, "请触摸USB密钥以完成绑定！！");
+  binding_ = platform_.keys.MakeCredential(
+      id, platform::kTouchTimeoutMs, [this, id](const platform::BindResult& r) { Bound(id, r); });
+}
+
+void frmAddUsb::Bound(const std::string& id, const platform::BindResult& result) {
+  // Released once this handler is done with it.
+  const std::unique_ptr<platform::KeyRequest> done = std::move(binding_);
+  platform::Form& f = Form();
+  using platform::BindOutcome;
+  switch (result.outcome) {
+    case BindOutcome::Done:
+      try {
+        config::StoreKeyBinding(*program_.State().AdoConn,
+                                {id, result.credential.id, result.credential.publicKey});
+      } catch (const ado::Error& e) {
+        Failed("key binding not stored", e);
+        break;
+      }
+      platform_.log.LogEvent("USB key " + id + " bound");
+      platform_.desktop.MessageBox(&f, "USB密钥绑定成功！！", "成功", platform::MB_OK);
+      break;
+    case BindOutcome::TouchTimedOut:
+      platform_.desktop.MessageBox(&f, "等待触摸USB密钥超时，没有绑定！！", "提示",
+                                   platform::MB_ICONWARNING);
+      break;
+    case BindOutcome::Refused:
+      platform_.log.LogEvent("USB key " + id + " refused binding" +
+                             (result.detail.empty() ? "" : ": " + result.detail));
+      platform_.desktop.MessageBox(&f, "USB密钥拒绝了绑定！！", "提示", platform::MB_ICONWARNING);
+      break;
+    case BindOutcome::NotSecurityKey:
+      // Pulled out before it was asked: it stays a device like any other.
+      platform_.log.LogEvent("USB key " + id + " not bound: no security key under it any more");
+      break;
+  }
+  if (Loaded()) BindNext();
 }
 
 void frmAddUsb::cmdDel_Click() {
@@ -105,14 +178,21 @@ void frmAddUsb::cmdDel_Click() {
   const int selected = f.ListIndex(kList);
   // Nothing selected: nothing to delete, and nothing to say.
   if (selected < 0) return;
-  const std::string id = f.List(kList, selected);
+  const std::string id = LineDeviceId(f.List(kList, selected));
   try {
+    ado::Connection& connection = *program_.State().AdoConn;
     // The ID is bound as a parameter, so one with a quote still finds its row.
     ado::Recordset rs;
-    rs.Open(ado::Source::Where("UsbInfo", "UsbDeviceID", id), *program_.State().AdoConn);
+    rs.Open(ado::Source::Where("UsbInfo", "UsbDeviceID", id), connection);
     // The first matching row only; others with the same ID stay.
     if (!rs.IsBOF()) rs.Delete();
     rs.Close();
+    // A device no longer registered keeps no key binding: registered again, it starts
+    // unbound rather than asking a key it may no longer be.
+    rs.Open(ado::Source::Where("UsbInfo", "UsbDeviceID", id), connection);
+    const bool gone = rs.IsBOF();
+    rs.Close();
+    if (gone) config::RemoveKeyBinding(connection, id);
   } catch (const ado::Error& e) {
     Failed("device not deleted", e);
     return;

@@ -3,7 +3,12 @@
 // button removes the selected line's device.
 #pragma once
 
+#include <deque>
+#include <memory>
+#include <string>
+
 #include "app/Window.h"
+#include "platform/SecurityKeys.h"
 
 namespace varnok::app {
 class Program;
@@ -29,10 +34,19 @@ class frmAddUsb : public app::Window {
   void cmdShowAll_Click();
   void cmdOK_Click();
   void cmdDel_Click();
+  // After an add: each added device that is a security key is bound in turn, the user
+  // touching it when the window asks.
+  void BindNext();
+  void Bound(const std::string& id, const platform::BindResult& result);
   // Logs the failure; a damaged database ends the program, a busy or read-only one is said.
   void Failed(const char* what, const ado::Error& e);
 
   app::Program& program_;
+  std::deque<std::string> toBind_;
+  std::unique_ptr<platform::KeyRequest> binding_;  // the key being bound, if any
 };
+
+// A list line's device ID: a bound key's line carries a mark after its ID.
+std::string LineDeviceId(const std::string& line);
 
 }  // namespace varnok::ui

@@ -17,66 +17,17 @@
 #include <vector>
 
 #include "platform/linux/usb/LinuxUsbEvents.h"
+#include "support/MockDevice.h"
+#include "support/PollLoop.h"
 
 using namespace std::chrono_literals;
-using varnok::platform::FdWatcher;
 using varnok::platform::LinuxUsbEvents;
 using varnok::platform::UsbEventKind;
 using varnok::platform::UsbEventsError;
 using varnok::platform::UsbSubscription;
+using varnok::test::PollLoop;
 
 namespace {
-
-// The event loop of these tests: poll() on the watched descriptors, up to a time limit.
-class PollLoop final : public FdWatcher {
- public:
-  std::unique_ptr<Watch> WatchReadable(int fd, std::function<void()> onReadable) override {
-    auto watch = std::make_unique<Registration>(*this);
-    watched_[watch.get()] = {fd, std::move(onReadable)};
-    return watch;
-  }
-
-  // Runs the callbacks of readable descriptors until `done` holds; false after the limit, a
-  // ceiling for a loaded machine (the emulated uevents come from another process).
-  bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 30s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      if (left <= 0ms) return false;
-      std::vector<pollfd> fds;
-      std::vector<Watch*> owners;
-      for (const auto& [owner, entry] : watched_) {
-        fds.push_back({entry.fd, POLLIN, 0});
-        owners.push_back(owner);
-      }
-      if (::poll(fds.data(), fds.size(), static_cast<int>(left.count())) < 0 && errno != EINTR)
-        return false;
-      for (std::size_t i = 0; i < fds.size(); ++i) {
-        const auto entry = watched_.find(owners[i]);
-        if (!(fds[i].revents & POLLIN) || entry == watched_.end()) continue;
-        const auto onReadable = entry->second.onReadable;  // may end its own watch
-        onReadable();
-      }
-    }
-    return true;
-  }
-
- private:
-  struct Entry {
-    int fd;
-    std::function<void()> onReadable;
-  };
-  class Registration final : public Watch {
-   public:
-    explicit Registration(PollLoop& loop) : loop_(loop) {}
-    ~Registration() override { loop_.watched_.erase(this); }
-
-   private:
-    PollLoop& loop_;
-  };
-  std::map<Watch*, Entry> watched_;
-};
 
 struct Seen {
   UsbEventKind kind;
@@ -108,14 +59,8 @@ class UsbEvents : public ::testing::Test {
   // Adds a device to the testbed, which announces it with an "add" uevent; returns its path.
   std::string Add(const char* subsystem, const char* name, const std::string& parent,
                   std::vector<const char*> attributes, std::vector<const char*> properties) {
-    attributes.push_back(nullptr);
-    properties.push_back(nullptr);
-    gchar* path = umockdev_testbed_add_devicev(
-        testbed_, subsystem, name, parent.empty() ? nullptr : parent.c_str(),
-        const_cast<gchar**>(attributes.data()), const_cast<gchar**>(properties.data()));
-    std::string result = path ? path : "";
-    g_free(path);
-    return result;
+    return varnok::test::AddMockDevice(testbed_, subsystem, name, parent, std::move(attributes),
+                                       std::move(properties));
   }
 
   std::string PlugStick(const char* port, const char* serial) {

@@ -3,6 +3,7 @@
 #include <QFont>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -16,6 +17,8 @@
 #include "platform/linux/LinuxProcess.h"
 #include "platform/linux/LinuxRegistry.h"
 #include "platform/linux/UserFolders.h"
+#include "platform/linux/fido/Fido2Operations.h"
+#include "platform/linux/fido/LinuxSecurityKeys.h"
 #include "platform/linux/usb/LinuxUsbEvents.h"
 #include "platform/qt/ProgramIcon.h"
 #include "platform/qt/QtDesktop.h"
@@ -62,8 +65,10 @@ int main(int argc, char** argv) {
   varnok::platform::QtTheme theme;
   varnok::platform::QtSession session(desktop, log);
   varnok::platform::LinuxKeptState kept;
-  varnok::platform::Platform platform{desktop, forms,    process, usb,     log,
-                                      tray,    registry, theme,   session, kept};
+  varnok::platform::LinuxSecurityKeys keys(watcher,
+                                           std::make_shared<varnok::platform::Fido2Operations>());
+  varnok::platform::Platform platform{desktop,  forms, process, usb,  log, tray,
+                                      registry, theme, session, kept, keys};
   varnok::app::Program program(platform, std::move(secrets));
   program.Start();
 

@@ -109,6 +109,7 @@ void SimInstance::ReleaseAll() {
   std::erase_if(world.hotKeys, [this](const SimHotKey& k) { return k.owner == this; });
   std::erase_if(world.trayIcons, [this](const SimTrayIcon& i) { return i.owner == this; });
   std::erase_if(world.usbSinks, [this](const SimUsbSink& s) { return s.owner == this; });
+  std::erase_if(world.answers, [this](const SimAnswer& a) { return a.owner == this; });
   if (world.popup && OwnForm(world.popup->form)) world.popup.reset();
   session.Ended();
 }

@@ -14,6 +14,7 @@
 #include "platform/WindowProcedures.h"
 #include "platform/sim/SimKeptState.h"
 #include "platform/sim/SimRegistry.h"
+#include "platform/sim/SimSecurityKeys.h"
 #include "platform/sim/SimSession.h"
 #include "platform/sim/SimTheme.h"
 #include "platform/sim/SimWorld.h"
@@ -42,11 +43,12 @@ class SimInstance : public platform::Desktop,
   SimTheme theme{world};
   SimSession session{*this};
   SimKeptState kept{world};
+  SimSecurityKeys keys{*this};
   std::unique_ptr<app::Program> program;
 
   // Every service of the simulated desktop, as the program is given them.
   platform::Platform Services() {
-    return {*this, *this, *this, *this, *this, *this, registry, theme, session, kept};
+    return {*this, *this, *this, *this, *this, *this, registry, theme, session, kept, keys};
   }
 
   // Loaded forms by name.

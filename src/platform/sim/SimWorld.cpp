@@ -14,6 +14,15 @@ void SimWorld::Advance(int64_t ms) {
     for (SimTimer* t : timers)
       if (t->Enabled() && !t->instance.ended && t->due <= end && (!next || t->due < next->due))
         next = t;
+    const SimAnswer* answer = nullptr;
+    for (const SimAnswer& a : answers)
+      if (a.due <= end && (!answer || a.due < answer->due)) answer = &a;
+    if (answer && (!next || answer->due <= next->due)) {
+      now = std::max(now, answer->due);
+      DeliverAnswers();
+      DispatchPosted();
+      continue;
+    }
     if (!next) break;
     // A tick that sleeps moves the clock on by itself; time never runs backwards.
     now = std::max(now, next->due);
@@ -21,6 +30,19 @@ void SimWorld::Advance(int64_t ms) {
     DispatchPosted();
   }
   now = std::max(now, end);
+}
+
+void SimWorld::DeliverAnswers() {
+  for (;;) {
+    auto it =
+        std::min_element(answers.begin(), answers.end(),
+                         [](const SimAnswer& a, const SimAnswer& b) { return a.due < b.due; });
+    if (it == answers.end() || it->due > now) return;
+    // Taken out first: the program releases the request from inside its answer.
+    const SimAnswer a = std::move(*it);
+    answers.erase(it);
+    if (!a.owner->ended) a.deliver();
+  }
 }
 
 std::optional<platform::RECT> SimWorld::WorkArea() const {

@@ -19,6 +19,7 @@
 #include "platform/Forms.h"
 #include "platform/UsbEvents.h"
 #include "platform/sim/SimRegistry.h"
+#include "platform/sim/SimSecurityKeys.h"
 #include "platform/sim/Transcript.h"
 
 namespace varnok::sim {
@@ -47,6 +48,14 @@ struct SimWindow {
 };
 
 class SimTimer;
+
+// An answer of a security key, delivered when the clock reaches `due`.
+struct SimAnswer {
+  uint64_t id;
+  SimInstance* owner;
+  int64_t due;
+  std::function<void()> deliver;
+};
 
 struct SimHook {
   uint64_t id;
@@ -162,6 +171,14 @@ class SimWorld {
   std::map<std::string, std::string, std::less<>> kept;
   bool keptReadOnly = false;
   void UsbEvent(platform::UsbEventKind kind, const std::string& deviceId);
+
+  // Security keys under device IDs (`fido`), and their answers on the way.
+  std::map<std::string, SimKey> keys;
+  std::vector<SimAnswer> answers;
+  uint64_t nextAnswer = 1;
+  int nextCredential = 1;
+  // Delivers every answer due by now, in the order they fall due.
+  void DeliverAnswers();
 
  private:
   platform::WindowHandle nextHandle_ = 0x100;

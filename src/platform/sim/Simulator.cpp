@@ -58,6 +58,8 @@ bool Simulator::Step() {
   const Words words = SplitLine(lines_[next_++]);
   if (words.empty()) return false;
   Execute(words);
+  // A key's answer comes as an event once the command's handlers have returned.
+  world_.DeliverAnswers();
   world_.DispatchPosted();
   return true;
 }
@@ -122,6 +124,7 @@ void Simulator::Execute(const Words& w) {
       {"state", &Simulator::StateCommand},
       {"foreign", &Simulator::ForeignCommand},
       {"usb", &Simulator::UsbCommand},
+      {"fido", &Simulator::FidoCommand},
       {"value", &Simulator::ValueCommand},
       {"type", &Simulator::TypeCommand},
       {"set", &Simulator::SetCommand},
@@ -236,6 +239,36 @@ void Simulator::UsbCommand(const Words& w) {
     world_.UsbEvent(platform::UsbEventKind::Modification, w[2].text);
   else
     throw ScriptError("usb plug|unplug|change \"ID\", or usb unavailable");
+}
+
+void Simulator::FidoCommand(const Words& w) {
+  constexpr const char* kUsage =
+      "fido \"ID\" proves|bad-signature|no-credential [MS], touch|refuse|no-touch, or none";
+  if (w.size() != 3 && w.size() != 4) throw ScriptError(std::string("usage: ") + kUsage);
+  const std::string& id = w[1].text;
+  const std::string& what = w[2].text;
+  if (what == "none") {
+    if (w.size() != 3) throw ScriptError(std::string("usage: ") + kUsage);
+    world_.keys.erase(id);
+    return;
+  }
+  SimKey& key = world_.keys[id];
+  if (what == "touch" || what == "refuse" || what == "no-touch") {
+    if (w.size() != 3) throw ScriptError(std::string("usage: ") + kUsage);
+    key.touch = what == "touch"    ? SimKey::Touch::Touched
+                : what == "refuse" ? SimKey::Touch::Refused
+                                   : SimKey::Touch::Untouched;
+    return;
+  }
+  if (what == "proves")
+    key.proof = SimKey::Proof::Proves;
+  else if (what == "bad-signature")
+    key.proof = SimKey::Proof::BadSignature;
+  else if (what == "no-credential")
+    key.proof = SimKey::Proof::NoCredential;
+  else
+    throw ScriptError(std::string("usage: ") + kUsage);
+  key.delayMs = w.size() == 4 ? ToInt(w[3]) : 0;
 }
 
 }  // namespace varnok::sim

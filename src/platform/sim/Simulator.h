@@ -50,6 +50,8 @@ class Simulator {
   void StateCommand(const Words& w);
   void ForeignCommand(const Words& w);
   void UsbCommand(const Words& w);
+  // What the security key under a device ID does (Simulator.cpp).
+  void FidoCommand(const Words& w);
   // Controls and forms (FormCommands.cpp).
   void ValueCommand(const Words& w);
   void TypeCommand(const Words& w);

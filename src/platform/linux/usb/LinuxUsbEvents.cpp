@@ -13,10 +13,21 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/linux/usb/UdevDeviceId.h"
 #include "platform/linux/usb/UeventSource.h"
 #include "platform/linux/usb/UsbDeviceId.h"
 
 namespace varnok::platform {
+
+std::optional<std::string> UsbDeviceIdFromSysfs(udev_device* device) {
+  const auto attribute = [device](const char* name) {
+    const char* value = udev_device_get_sysattr_value(device, name);
+    return std::string(value ? value : "");
+  };
+  const char* sysName = udev_device_get_sysname(device);
+  return MakeUsbDeviceId(
+      {attribute("idVendor"), attribute("idProduct"), attribute("serial"), sysName ? sysName : ""});
+}
 
 namespace {
 
@@ -55,8 +66,7 @@ bool HasInput(int fd) {
 }
 
 std::optional<std::string> IdFromSysfs(udev_device* device) {
-  return MakeUsbDeviceId({Attribute(device, "idVendor"), Attribute(device, "idProduct"),
-                          Attribute(device, "serial"), Text(udev_device_get_sysname(device))});
+  return UsbDeviceIdFromSysfs(device);
 }
 
 // What the uevent itself carries: the kernel's PRODUCT, and udev's ID_* from its database.

@@ -1,0 +1,81 @@
+// FIDO2 security keys behind registered USB devices: making a credential on a key (binding)
+// and asking a bound key to prove that it still holds that credential. Both run in the
+// background and answer once, on the user-interface thread, within the time given.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace varnok::platform {
+
+// A credential made on a key: its id and its ES256 public key (the uncompressed point,
+// 65 bytes starting with 0x04).
+struct Credential {
+  std::vector<uint8_t> id;
+  std::vector<uint8_t> publicKey;
+};
+
+enum class ProofOutcome {
+  Proven,        // a fresh challenge signed with the credential, and the signature verified
+  NoKey,         // no security key under that device (no FIDO2 node)
+  NoCredential,  // the key does not hold the credential (another key with the same IDs)
+  BadSignature,  // an answer whose signature does not verify with the stored public key
+  TimedOut,      // no answer within the time given
+  Failed,        // the key could not be asked (opened, spoken to); `detail` says why
+};
+
+struct ProofResult {
+  ProofOutcome outcome;
+  std::string detail;  // for the event log
+};
+
+enum class BindOutcome {
+  Done,            // `credential` holds the new credential
+  TouchTimedOut,   // nobody touched the key in time
+  Refused,         // the key refused (the user declined, a PIN it wants, an error of its own)
+  NotSecurityKey,  // the device is no FIDO2 security key
+};
+
+struct BindResult {
+  BindOutcome outcome;
+  Credential credential;
+  std::string detail;  // for the event log
+};
+
+// One request under way. Destroying it cancels it: its answer is never delivered.
+class KeyRequest {
+ public:
+  virtual ~KeyRequest() = default;
+};
+
+class SecurityKeys {
+ public:
+  virtual ~SecurityKeys() = default;
+
+  using ProofDone = std::function<void(const ProofResult&)>;
+  using BindDone = std::function<void(const BindResult&)>;
+
+  // Whether the USB device with that instance ID, plugged in now, is a FIDO2 security key.
+  virtual bool IsSecurityKey(const std::string& deviceId) = 0;
+  // Asks the key under the device for an assertion over a fresh random challenge with
+  // `credential`, without a touch, and verifies its signature with the credential's public
+  // key. `done` runs once, at the latest `timeoutMs` after the call, never inside it.
+  virtual std::unique_ptr<KeyRequest> Prove(const std::string& deviceId,
+                                            const Credential& credential, int timeoutMs,
+                                            ProofDone done) = 0;
+  // Makes a new credential on the key under the device; the key waits for a touch.
+  // `done` runs once, at the latest `timeoutMs` after the call, never inside it.
+  virtual std::unique_ptr<KeyRequest> MakeCredential(const std::string& deviceId, int timeoutMs,
+                                                     BindDone done) = 0;
+};
+
+// A key answers an assertion without a touch in well under a second; one that takes longer
+// is not let hold the logon dialog back.
+inline constexpr int kProofTimeoutMs = 1500;
+// The user's time to touch a key being bound.
+inline constexpr int kTouchTimeoutMs = 30000;
+
+}  // namespace varnok::platform

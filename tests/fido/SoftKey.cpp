@@ -1,0 +1,395 @@
+#include "fido/SoftKey.h"
+
+#include <cbor.h>
+#include <fido.h>
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <openssl/sha.h>
+
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace varnok::test {
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// CTAPHID commands and the CTAP2 ones inside CBOR messages.
+constexpr uint8_t kInit = 0x86, kCbor = 0x90, kError = 0xBF;
+constexpr uint8_t kGetInfo = 0x04, kMakeCredential = 0x01, kGetAssertion = 0x02;
+constexpr uint8_t kOk = 0x00, kNoCredentials = 0x2E, kDenied = 0x27, kActionTimeout = 0x2F,
+                  kInvalidCbor = 0x12;
+constexpr size_t kReport = 64;
+
+// A small CBOR writer: what the key answers.
+struct Cbor {
+  Bytes out;
+  void Head(uint8_t major, uint64_t v) {
+    const uint8_t m = static_cast<uint8_t>(major << 5);
+    if (v < 24) {
+      out.push_back(m | static_cast<uint8_t>(v));
+    } else if (v < 0x100) {
+      out.push_back(m | 24);
+      out.push_back(static_cast<uint8_t>(v));
+    } else {
+      out.push_back(m | 25);
+      out.push_back(static_cast<uint8_t>(v >> 8));
+      out.push_back(static_cast<uint8_t>(v));
+    }
+  }
+  Cbor& Int(int64_t v) {
+    if (v >= 0)
+      Head(0, static_cast<uint64_t>(v));
+    else
+      Head(1, static_cast<uint64_t>(-1 - v));
+    return *this;
+  }
+  Cbor& Data(const Bytes& b) {
+    Head(2, b.size());
+    out.insert(out.end(), b.begin(), b.end());
+    return *this;
+  }
+  Cbor& Text(const std::string& s) {
+    Head(3, s.size());
+    out.insert(out.end(), s.begin(), s.end());
+    return *this;
+  }
+  Cbor& Array(size_t n) {
+    Head(4, n);
+    return *this;
+  }
+  Cbor& Map(size_t n) {
+    Head(5, n);
+    return *this;
+  }
+  Cbor& Bool(bool b) {
+    out.push_back(b ? 0xF5 : 0xF4);
+    return *this;
+  }
+};
+
+Bytes Sha256(const std::string& text) {
+  Bytes h(SHA256_DIGEST_LENGTH);
+  SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), h.data());
+  return h;
+}
+
+Bytes Random(size_t n) {
+  Bytes b(n);
+  RAND_bytes(b.data(), static_cast<int>(n));
+  return b;
+}
+
+struct FreePkey {
+  void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
+};
+using Pkey = std::unique_ptr<EVP_PKEY, FreePkey>;
+
+Bytes Sign(EVP_PKEY* key, const Bytes& message) {
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  size_t len = 0;
+  Bytes sig;
+  if (EVP_DigestSignInit(ctx, nullptr, EVP_sha256(), nullptr, key) == 1 &&
+      EVP_DigestSign(ctx, nullptr, &len, message.data(), message.size()) == 1) {
+    sig.resize(len);
+    if (EVP_DigestSign(ctx, sig.data(), &len, message.data(), message.size()) == 1)
+      sig.resize(len);
+    else
+      sig.clear();
+  }
+  EVP_MD_CTX_free(ctx);
+  return sig;
+}
+
+// The uncompressed point 04 || x || y.
+Bytes PublicPoint(EVP_PKEY* key) {
+  Bytes point(65);
+  size_t len = 0;
+  EVP_PKEY_get_octet_string_param(key, OSSL_PKEY_PARAM_PUB_KEY, point.data(), point.size(), &len);
+  point.resize(len);
+  return point;
+}
+
+// Finds a key of a CBOR map by integer or text.
+cbor_item_t* Get(cbor_item_t* map, int64_t key) {
+  if (!map || !cbor_isa_map(map)) return nullptr;
+  cbor_pair* pairs = cbor_map_handle(map);
+  for (size_t i = 0; i < cbor_map_size(map); ++i) {
+    cbor_item_t* k = pairs[i].key;
+    if (cbor_isa_uint(k) && key >= 0 && cbor_get_int(k) == static_cast<uint64_t>(key))
+      return pairs[i].value;
+  }
+  return nullptr;
+}
+
+cbor_item_t* Get(cbor_item_t* map, const std::string& key) {
+  if (!map || !cbor_isa_map(map)) return nullptr;
+  cbor_pair* pairs = cbor_map_handle(map);
+  for (size_t i = 0; i < cbor_map_size(map); ++i) {
+    cbor_item_t* k = pairs[i].key;
+    if (cbor_isa_string(k) && cbor_string_is_definite(k) &&
+        std::string(reinterpret_cast<const char*>(cbor_string_handle(k)), cbor_string_length(k)) ==
+            key)
+      return pairs[i].value;
+  }
+  return nullptr;
+}
+
+Bytes BytesOf(cbor_item_t* item) {
+  if (!item || !cbor_isa_bytestring(item) || !cbor_bytestring_is_definite(item)) return {};
+  const uint8_t* p = cbor_bytestring_handle(item);
+  return Bytes(p, p + cbor_bytestring_length(item));
+}
+
+std::string TextOf(cbor_item_t* item) {
+  if (!item || !cbor_isa_string(item) || !cbor_string_is_definite(item)) return {};
+  return std::string(reinterpret_cast<const char*>(cbor_string_handle(item)),
+                     cbor_string_length(item));
+}
+
+struct Credential {
+  Bytes id;
+  std::string rp;
+  Pkey key;
+};
+
+std::mutex gNodesMutex;
+std::map<std::string, SoftKey*> gNodes;
+int gNextNode = 1;
+
+}  // namespace
+
+struct SoftKey::Impl {
+  SoftKey* owner;
+  std::mutex mutex;
+  std::vector<Credential> credentials;
+  uint32_t nextCid = 1;
+  uint32_t signCount = 0;
+  // A request being put together from its frames, and the frames of answers to read.
+  Bytes request;
+  size_t expected = 0;
+  uint32_t cid = 0;
+  uint8_t command = 0;
+  std::deque<Bytes> frames;
+  // The answer to a key operation waits for the key's delay.
+  bool slowAnswer = false;
+
+  void Write(const uint8_t* frame) {
+    const uint32_t frameCid =
+        static_cast<uint32_t>(frame[0]) << 24 | frame[1] << 16 | frame[2] << 8 | frame[3];
+    if (frame[4] & 0x80) {
+      cid = frameCid;
+      command = frame[4];
+      expected = static_cast<size_t>(frame[5]) << 8 | frame[6];
+      request.assign(frame + 7, frame + 7 + std::min(expected, kReport - 7));
+    } else {
+      const size_t take = std::min(expected - request.size(), kReport - 5);
+      request.insert(request.end(), frame + 5, frame + 5 + take);
+    }
+    if (request.size() >= expected) Answer();
+  }
+
+  void Reply(uint8_t cmd, const Bytes& payload) {
+    size_t sent = 0;
+    uint8_t seq = 0;
+    bool first = true;
+    while (first || sent < payload.size()) {
+      Bytes f(kReport, 0);
+      f[0] = static_cast<uint8_t>(cid >> 24);
+      f[1] = static_cast<uint8_t>(cid >> 16);
+      f[2] = static_cast<uint8_t>(cid >> 8);
+      f[3] = static_cast<uint8_t>(cid);
+      size_t at = 5;
+      if (first) {
+        f[4] = cmd;
+        f[5] = static_cast<uint8_t>(payload.size() >> 8);
+        f[6] = static_cast<uint8_t>(payload.size());
+        at = 7;
+        first = false;
+      } else {
+        f[4] = seq++;
+      }
+      const size_t n = std::min(payload.size() - sent, kReport - at);
+      std::memcpy(f.data() + at, payload.data() + sent, n);
+      sent += n;
+      frames.push_back(std::move(f));
+    }
+  }
+
+  void Answer() {
+    if (command == kInit) {
+      Bytes p(request.begin(), request.begin() + 8);  // the nonce
+      const uint32_t newCid = nextCid++;
+      for (int s = 24; s >= 0; s -= 8) p.push_back(static_cast<uint8_t>(newCid >> s));
+      p.insert(p.end(), {2, 1, 0, 0, 0x04 | 0x08});  // CTAPHID 2; CBOR, no U2F messages
+      Reply(kInit, p);
+    } else if (command == kCbor && !request.empty()) {
+      slowAnswer = request[0] != kGetInfo;
+      Reply(kCbor, Ctap(request[0], Bytes(request.begin() + 1, request.end())));
+    } else {
+      Reply(kError, {0x01});
+    }
+  }
+
+  Bytes Ctap(uint8_t cmd, const Bytes& body) {
+    if (cmd == kGetInfo) {
+      Cbor c;
+      c.Map(3).Int(1).Array(1).Text("FIDO_2_0").Int(3).Data(Bytes(16, 0x5A)).Int(4).Map(2);
+      c.Text("rk").Bool(false).Text("up").Bool(true);
+      Bytes out{kOk};
+      out.insert(out.end(), c.out.begin(), c.out.end());
+      return out;
+    }
+    cbor_load_result result{};
+    cbor_item_t* req = cbor_load(body.data(), body.size(), &result);
+    if (!req) return {kInvalidCbor};
+    Bytes out = cmd == kMakeCredential ? MakeCredential(req)
+                : cmd == kGetAssertion ? GetAssertion(req)
+                                       : Bytes{0x01};
+    cbor_decref(&req);
+    return out;
+  }
+
+  Bytes MakeCredential(cbor_item_t* req) {
+    const Behaviour b = owner->behaviour;
+    if (b == Behaviour::Refuses) return {kDenied};
+    if (b == Behaviour::Untouched) return {kActionTimeout};
+    const Bytes hash = BytesOf(Get(req, 1));
+    const std::string rp = TextOf(Get(Get(req, 2), "id"));
+    Credential cred{Random(16), rp, Pkey(EVP_EC_gen("P-256"))};
+    const Bytes point = PublicPoint(cred.key.get());
+    Bytes auth = Sha256(rp);
+    auth.push_back(0x41);  // user present, credential data attached
+    auth.insert(auth.end(), {0, 0, 0, 0});
+    auth.insert(auth.end(), 16, 0x5A);
+    auth.push_back(0);
+    auth.push_back(static_cast<uint8_t>(cred.id.size()));
+    auth.insert(auth.end(), cred.id.begin(), cred.id.end());
+    Cbor cose;
+    cose.Map(5).Int(1).Int(2).Int(3).Int(-7).Int(-1).Int(1);
+    cose.Int(-2).Data(Bytes(point.begin() + 1, point.begin() + 33));
+    cose.Int(-3).Data(Bytes(point.begin() + 33, point.end()));
+    auth.insert(auth.end(), cose.out.begin(), cose.out.end());
+    Bytes signed_ = auth;
+    signed_.insert(signed_.end(), hash.begin(), hash.end());
+    // Packed self attestation: signed by the new credential itself.
+    Cbor c;
+    c.Map(3).Int(1).Text("packed").Int(2).Data(auth).Int(3).Map(2);
+    c.Text("alg").Int(-7).Text("sig").Data(Sign(cred.key.get(), signed_));
+    credentials.push_back(std::move(cred));
+    Bytes out{kOk};
+    out.insert(out.end(), c.out.begin(), c.out.end());
+    return out;
+  }
+
+  Bytes GetAssertion(cbor_item_t* req) {
+    ++owner->assertions;
+    const std::string rp = TextOf(Get(req, 1));
+    const Bytes hash = BytesOf(Get(req, 2));
+    owner->challenges.push_back(hash);
+    cbor_item_t* allow = Get(req, 3);
+    const Credential* found = nullptr;
+    if (allow && cbor_isa_array(allow))
+      for (size_t i = 0; i < cbor_array_size(allow) && !found; ++i) {
+        cbor_item_t* d = cbor_array_get(allow, i);
+        const Bytes id = BytesOf(Get(d, "id"));
+        cbor_decref(&d);
+        for (const auto& c : credentials)
+          if (c.id == id && c.rp == rp) found = &c;
+      }
+    if (!found) return {kNoCredentials};
+    // Asked without a touch: the user-present flag stays off.
+    cbor_item_t* upOption = Get(Get(req, 5), "up");
+    const bool up = !upOption || (cbor_is_bool(upOption) && cbor_get_bool(upOption));
+    Bytes auth = Sha256(rp);
+    auth.push_back(up ? 0x01 : 0x00);
+    ++signCount;
+    for (int s = 24; s >= 0; s -= 8) auth.push_back(static_cast<uint8_t>(signCount >> s));
+    Bytes message = auth;
+    message.insert(message.end(), hash.begin(), hash.end());
+    Bytes sig = Sign(found->key.get(), message);
+    if (owner->behaviour == Behaviour::BadSignature) sig[sig.size() - 3] ^= 0x5A;
+    Cbor c;
+    c.Map(3).Int(1).Map(2).Text("id").Data(found->id).Text("type").Text("public-key");
+    c.Int(2).Data(auth).Int(3).Data(sig);
+    Bytes out{kOk};
+    out.insert(out.end(), c.out.begin(), c.out.end());
+    return out;
+  }
+};
+
+namespace {
+
+SoftKey* Lookup(const char* node) {
+  std::lock_guard lock(gNodesMutex);
+  auto it = gNodes.find(node ? node : "");
+  return it == gNodes.end() ? nullptr : it->second;
+}
+
+void* IoOpen(const char* node) {
+  return Lookup(node);
+}
+
+void IoClose(void*) {}
+
+int IoWrite(void* handle, const unsigned char* buf, size_t len) {
+  auto* key = static_cast<SoftKey*>(handle);
+  // A report ID byte, then the frame.
+  if (!key || len != kReport + 1) return -1;
+  SoftKey::Impl& impl = key->Internals();
+  std::lock_guard lock(impl.mutex);
+  impl.Write(buf + 1);
+  return static_cast<int>(len);
+}
+
+int IoRead(void* handle, unsigned char* buf, size_t len, int ms) {
+  auto* key = static_cast<SoftKey*>(handle);
+  if (!key || len < kReport) return -1;
+  SoftKey::Impl& impl = key->Internals();
+  int delay = 0;
+  {
+    std::lock_guard lock(impl.mutex);
+    if (std::exchange(impl.slowAnswer, false)) delay = key->delayMs;
+  }
+  if (delay > 0) {
+    // A key that answers late: nothing within the time asked for.
+    if (ms >= 0 && delay > ms) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+  }
+  std::lock_guard lock(impl.mutex);
+  if (impl.frames.empty()) return -1;
+  std::memcpy(buf, impl.frames.front().data(), kReport);
+  impl.frames.pop_front();
+  return static_cast<int>(kReport);
+}
+
+}  // namespace
+
+SoftKey::SoftKey() : impl_(std::make_unique<Impl>()) {
+  impl_->owner = this;
+  std::lock_guard lock(gNodesMutex);
+  node_ = "soft:" + std::to_string(gNextNode++);
+  gNodes[node_] = this;
+}
+
+SoftKey::~SoftKey() {
+  std::lock_guard lock(gNodesMutex);
+  gNodes.erase(node_);
+}
+
+void SoftKey::Attach(fido_dev_t* dev) {
+  static const fido_dev_io_t io = {IoOpen, IoClose, IoRead, IoWrite};
+  fido_dev_set_io_functions(dev, &io);
+}
+
+}  // namespace varnok::test
