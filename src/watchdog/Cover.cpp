@@ -256,45 +256,69 @@ bool Cover::HandOver(xcb_window_t newCover, pid_t program, const std::function<b
   xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, newCover, XCB_CURRENT_TIME);
   for (xcb_window_t dock : hiddenDocks_) xcb_map_window(connection_, dock);
   hiddenDocks_.clear();
-  // The new instance tries its grabs every 5 ms for a second, then every 100 ms, and at once
-  // when a grab of another client ends: the pause after each release grows for a loaded
-  // machine, where it may run late. The grabs are taken back after each pause, so that
-  // another client that grabbed meanwhile loses them again.
-  std::chrono::milliseconds pause = 6ms;
+  // The grabs are let go for a short while only, and taken back when the new instance has
+  // not marked them as its own by then, so that no other client holds them for longer; the
+  // new instance grabs at the release, which it sees on this cover's focus events. Both
+  // spans grow for a loaded machine, where it may run late.
+  std::chrono::milliseconds open = 4ms;
+  std::chrono::milliseconds hold = 6ms;
   for (;;) {
-    if (IsProgramCover(newCover, program, heldAtom_)) return true;
+    if (IsProgramCover(newCover, program, heldAtom_)) return Settle(newCover);
     xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
     xcb_ungrab_pointer(connection_, XCB_CURRENT_TIME);
     keyboard_ = pointer_ = false;
     xcb_flush(connection_);
-    const auto until = std::chrono::steady_clock::now() + pause;
-    bool marked = false;
-    while (!marked && std::chrono::steady_clock::now() < until) {
-      pollfd fd{xcb_get_file_descriptor(connection_), POLLIN, 0};
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          until - std::chrono::steady_clock::now());
-      poll(&fd, 1, static_cast<int>(left.count()) + 1);
-      while (Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
-        const uint8_t type = event->response_type & 0x7F;
-        const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event.get());
-        const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
-        if (type == XCB_CONFIGURE_NOTIFY && configure->window == screen_->root) Fit();
-        if (type == XCB_PROPERTY_NOTIFY && property->window == newCover &&
-            property->atom == heldAtom_)
-          marked = true;
-      }
-      if (xcb_connection_has_error(connection_)) break;
-    }
-    if (IsProgramCover(newCover, program, heldAtom_)) return true;
+    if (WaitForMark(newCover, open) || IsProgramCover(newCover, program, heldAtom_))
+      return Settle(newCover);
     TryGrabs();
     xcb_flush(connection_);
+    WaitForMark(newCover, hold);
     if (xcb_connection_has_error(connection_) || !wanted() || !Viewable(newCover)) break;
-    pause = std::min(pause * 2, std::chrono::milliseconds(100));
+    open = std::min(open * 2, std::chrono::milliseconds(20));
+    hold = std::min(hold * 2, std::chrono::milliseconds(100));
   }
   // The new instance is gone: the cover holds on, and the panels go again.
   if (!Grabbed()) TryGrabs();
   HideDocks();
   xcb_flush(connection_);
+  return false;
+}
+
+bool Cover::Settle(xcb_window_t newCover) {
+  using namespace std::chrono_literals;
+  // The new instance's first second may let its grabs go (its cover shown anew): whenever
+  // nobody holds the keyboard the cover's grab gets it, and lets it go at once for the new
+  // instance, which grabs at the release.
+  const auto until = std::chrono::steady_clock::now() + 1s;
+  while (std::chrono::steady_clock::now() < until && Viewable(newCover)) {
+    if (GrabKeyboard() == XCB_GRAB_STATUS_SUCCESS) {
+      xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
+      xcb_flush(connection_);
+    }
+    std::this_thread::sleep_for(2ms);
+  }
+  return true;
+}
+
+bool Cover::WaitForMark(xcb_window_t newCover, std::chrono::milliseconds span) {
+  const auto until = std::chrono::steady_clock::now() + span;
+  while (std::chrono::steady_clock::now() < until) {
+    pollfd fd{xcb_get_file_descriptor(connection_), POLLIN, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
+    poll(&fd, 1, static_cast<int>(left.count()) + 1);
+    bool marked = false;
+    while (Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
+      const uint8_t type = event->response_type & 0x7F;
+      const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event.get());
+      const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
+      if (type == XCB_CONFIGURE_NOTIFY && configure->window == screen_->root) Fit();
+      if (type == XCB_PROPERTY_NOTIFY && property->window == newCover &&
+          property->atom == heldAtom_)
+        marked = true;
+    }
+    if (marked || xcb_connection_has_error(connection_)) return marked;
+  }
   return false;
 }
 

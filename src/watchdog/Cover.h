@@ -52,10 +52,10 @@ class Cover {
   bool Grabbed() const { return keyboard_ && pointer_; }
   // Hands the desktop to the new instance: its cover gets the focus, the panels come back
   // (they stay below its cover, and it hides what appears while it is locked), and the grabs
-  // are let go for the new instance to take, again and again with longer pauses (6 ms up to
-  // 100 ms) for a loaded machine, and taken back between them, until its cover says it holds
-  // them (true; a grab that may be another client's is no reason to go) or `wanted` says no
-  // more (false: the instance or its cover went).
+  // are let go for the new instance to take for a few ms at a time (4 ms, growing to 20 ms
+  // for a loaded machine) and taken back in between, until its cover says it holds them
+  // (true; a grab that may be another client's is no reason to go) or `wanted` says no more
+  // (false: the instance or its cover went).
   bool HandOver(xcb_window_t newCover, pid_t program, const std::function<bool()>& wanted);
 
  private:
@@ -65,6 +65,10 @@ class Cover {
   // Gives the cover the root window's size (every monitor, after any change of screens).
   void Fit();
   bool Viewable(xcb_window_t window);
+  // Handles events for up to `span`; true once the new cover is marked as holding the grabs.
+  bool WaitForMark(xcb_window_t newCover, std::chrono::milliseconds span);
+  // Watches over the new instance's first second holding the grabs; true.
+  bool Settle(xcb_window_t newCover);
   std::vector<xcb_window_t> Docks();
   void HideDocks();
   bool IsProgramCover(xcb_window_t window, pid_t program, xcb_atom_t property);
