@@ -34,13 +34,14 @@ lockers=(varnok "${others[@]}")
 family() {
   local child
   echo "$1"
-  for child in $(pgrep -P "$1" || true); do family "$child"; done
+  for child in $(pgrep -P "$1" || true); do family "$child" || true; done
 }
 # Time on a CPU of all their threads, in ns.
 cpu_ns() {
   local pid total=0 t
   for pid in $(family "$1"); do
-    t=$(cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{t += $1} END {printf "%d", t}')
+    # A helper may be gone by now (xsecurelock's prompt comes and goes).
+    t=$({ cat /proc/"$pid"/task/*/schedstat 2>/dev/null || true; } | awk '{t += $1} END {printf "%d", t}')
     total=$((total + ${t:-0}))
   done
   echo "$total"
