@@ -29,17 +29,8 @@ qt_timer="$E2E_TMP/qt_timer"
 c++ -std=c++20 -O2 -fPIC -o "$qt_timer" "$E2E_REPO/bench/lock_probe/qt_timer.cpp" \
   $(pkg-config --cflags --libs Qt6Widgets) || e2e_fail "cannot build the bare Qt program"
 
-lockers=(varnok)
-for other in i3lock xsecurelock; do
-  if ! command -v "$other" >/dev/null; then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    e2e_log "installing $other"
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-      "$other" >/dev/null 2>&1 || true
-  fi
-  if command -v "$other" >/dev/null; then lockers+=("$other"); else e2e_log "no $other: left out"; fi
-done
+mapfile -t others < <(bench_other_lockers)
+lockers=(varnok "${others[@]}")
 
 dir=$(e2e_app_dir bench)
 e2e_db init "$dir/UsbConfig.mdb" >/dev/null

@@ -24,3 +24,18 @@ bench_stats() {
 
 # bench_below VALUE LIMIT: "met" or "MISSED".
 bench_below() { awk -v v="$1" -v l="$2" 'BEGIN {print (v < l ? "met" : "MISSED")}'; }
+
+# bench_other_lockers: Debian's i3lock and xsecurelock, installed when missing; prints those
+# there, one a line, and says which are left out.
+bench_other_lockers() {
+  local other sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  for other in i3lock xsecurelock; do
+    if ! command -v "$other" >/dev/null; then
+      echo "installing $other" >&2
+      DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+        "$other" >/dev/null 2>&1 || true
+    fi
+    if command -v "$other" >/dev/null; then echo "$other"; else echo "no $other: left out" >&2; fi
+  done
+}

@@ -21,6 +21,9 @@ using namespace std::chrono_literals;
 // that a window appearing afterwards still counts as taking the foreground.
 constexpr auto kReclaimFor = 300ms;
 constexpr const char* kTopmost = "varnokTopmost";
+// Later than the two clocks' rounding and a busy moment can make a key look.
+constexpr int32_t kLateKeyMs = 10;
+constexpr auto kRaiseEvery = 5ms;
 
 // Keys, buttons and pointer motion (XInput 2's come as generic events): none of them
 // changes the stacking or the focus, and a flood of them must cost next to nothing here.
@@ -52,6 +55,7 @@ void LockStacking::SetActive(bool active) {
   if (active == active_) return;
   active_ = active;
   mapped_.clear();
+  keyDelay_.reset();
   xcb_connection_t* c = x11::Connection();
   if (!c) return;
   const xcb_window_t root = x11::Root();
@@ -189,13 +193,27 @@ void LockStacking::FocusTopUnlessOwn() {
   Focus(Top());
 }
 
-void LockStacking::CatchUp(bool focus) {
+void LockStacking::CatchUp() {
   if (!active_) return;
   StayAbove::Raise(Stack());
-  if (!focus) return;
   foreground_.Forget();
   const xcb_window_t now = InputFocus();
   ownFocus_ = OwnUserWindow(now) ? now : XCB_NONE;
+}
+
+void LockStacking::KeepUpWith(const xcb_generic_event_t& event) {
+  const uint8_t type = event.response_type & ~0x80;
+  if (!active_ || (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)) return;
+  const auto now = std::chrono::steady_clock::now();
+  const auto nowMs = static_cast<uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count());
+  // Both clocks count milliseconds and wrap alike.
+  const auto delay =
+      static_cast<int32_t>(nowMs - reinterpret_cast<const xcb_key_press_event_t&>(event).time);
+  if (!keyDelay_ || delay < *keyDelay_) keyDelay_ = delay;
+  if (delay - *keyDelay_ < kLateKeyMs || now - raised_ < kRaiseEvery) return;
+  raised_ = now;
+  StayAbove::Raise(Stack());
 }
 
 bool LockStacking::eventFilter(QObject* watched, QEvent* event) {
@@ -257,7 +275,10 @@ void LockStacking::TrackFocus(const xcb_generic_event_t& event) {
 bool LockStacking::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   if (eventType != "xcb_generic_event_t") return false;
   auto* event = static_cast<xcb_generic_event_t*>(message);
-  if (IsInput(*event)) return false;
+  if (IsInput(*event)) {
+    KeepUpWith(*event);
+    return false;
+  }
   TrackFocus(*event);
   if (!active_) return false;
   foreground_.OnEvent(*event);

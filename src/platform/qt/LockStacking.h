@@ -20,6 +20,7 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <optional>
 #include <vector>
 
 #include "platform/qt/ForegroundCache.h"
@@ -52,10 +53,9 @@ class LockStacking : public QObject, public QAbstractNativeEventFilter {
   // For a moment after a window went away while locked the focus is on its way back to Top().
   bool Reclaiming() const;
 
-  // While input floods, the events that tell of other clients' windows and of the focus
-  // may wait behind thousands of keys: the program's windows go back on top, and with
-  // `focus` the focus and the active window are read from the server afresh.
-  void CatchUp(bool focus);
+  // While input floods, the events that tell of the focus and the active window may wait
+  // behind thousands of keys: the guard's next look reads them from the server afresh.
+  void CatchUp();
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -74,6 +74,10 @@ class LockStacking : public QObject, public QAbstractNativeEventFilter {
   static xcb_window_t TopLevel(xcb_window_t window);
 
   void TrackFocus(const xcb_generic_event_t& event);
+  // A key event handled late (by its server time) means that other clients' windows may
+  // have been mapped or raised meanwhile, their events still queued behind the keys: the
+  // program's windows are raised again, every kRaiseEvery at most.
+  void KeepUpWith(const xcb_generic_event_t& event);
   // Adds the structure events the lock follows to Qt's selection on the root window.
   void SelectRootEvents();
   // The program's windows mapped while locked, lowest first: the lock window, then the
@@ -87,6 +91,10 @@ class LockStacking : public QObject, public QAbstractNativeEventFilter {
   // Other clients' windows mapped on the root while the focus is being taken back.
   std::vector<xcb_window_t> mappedSinceReclaim_;
   uint32_t rootMask_ = 0;  // Qt's own selection on the root, given back when unlocked
+  // The smallest difference seen between the local clock and a key's server time, in ms:
+  // a key handled at once. Kept from the lock on.
+  std::optional<int32_t> keyDelay_;
+  std::chrono::steady_clock::time_point raised_;
   StayAbove stayAbove_;
   ForegroundCache foreground_;
 };

@@ -69,8 +69,7 @@ QtDesktop::QtDesktop(EventLog& log)
   qApp->installNativeEventFilter(&stacking_);
   qApp->installNativeEventFilter(&timers_);
   qApp->installEventFilter(&stacking_);
-  // The guard reads the focus and the active window; in between, the stacking is kept.
-  timers_.WhileStarved([this](bool beforeTick) { stacking_.CatchUp(beforeTick); });
+  timers_.BeforeOverdue([this] { stacking_.CatchUp(); });
 }
 
 QtDesktop::~QtDesktop() {

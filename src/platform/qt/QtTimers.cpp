@@ -15,8 +15,7 @@ struct QtTimers::Entry {
   Clock::duration interval;
   Clock::time_point due;
   QTimer* timer = nullptr;  // owned by its QtTimer; null once that is gone
-  std::shared_ptr<bool> starved;
-  bool running = false;  // a tick is running: never one inside another, as with Qt's
+  bool running = false;     // a tick is running: never one inside another, as with Qt's
   std::function<void()> tick;
 
   bool Enabled() const { return timer && timer->isActive(); }
@@ -28,10 +27,7 @@ struct QtTimers::Entry {
     Entry& e = *self;
     if (e.running) return;
     e.due = Clock::now() + e.interval;
-    if (restart)
-      e.timer->start();
-    else
-      *e.starved = false;  // Qt's loop turns again
+    if (restart) e.timer->start();
     e.running = true;
     // The tick may drop its own timer: `self` keeps the function alive while it runs.
     e.tick();
@@ -43,11 +39,9 @@ namespace {
 
 class QtTimer : public Timer {
  public:
-  QtTimer(QtTimers& owner, std::shared_ptr<bool> starved, int intervalMs,
-          std::function<void()> onTick)
+  QtTimer(QtTimers& owner, int intervalMs, std::function<void()> onTick)
       : owner_(owner), entry_(std::make_shared<QtTimers::Entry>()), timer_(new QTimer) {
     entry_->interval = std::chrono::milliseconds(intervalMs);
-    entry_->starved = std::move(starved);
     entry_->timer = timer_.get();
     entry_->tick = std::move(onTick);
     timer_->setInterval(intervalMs);
@@ -84,7 +78,7 @@ class QtTimer : public Timer {
 }  // namespace
 
 std::unique_ptr<Timer> QtTimers::Create(int intervalMs, std::function<void()> onTick) {
-  auto timer = std::make_unique<QtTimer>(*this, starved_, intervalMs, std::move(onTick));
+  auto timer = std::make_unique<QtTimer>(*this, intervalMs, std::move(onTick));
   entries_.push_back(timer->Shared());
   return timer;
 }
@@ -93,20 +87,12 @@ void QtTimers::Remove(const Entry* entry) {
   std::erase_if(entries_, [entry](const auto& e) { return e.get() == entry; });
 }
 
-void QtTimers::CatchUp(Clock::time_point now, bool beforeTick) {
-  caughtUp_ = now;
-  if (catchUp_) catchUp_(beforeTick);
-}
-
 void QtTimers::RunOverdue() {
   const Clock::time_point now = Clock::now();
   if (std::none_of(entries_.begin(), entries_.end(),
-                   [now](const auto& e) { return e->Overdue(now); })) {
-    if (*starved_ && now - caughtUp_ >= kCatchUpEvery) CatchUp(now, false);
+                   [now](const auto& e) { return e->Overdue(now); }))
     return;
-  }
-  *starved_ = true;
-  CatchUp(now, true);
+  if (catchUp_) catchUp_();
   // A tick may create or drop timers: each one that was overdue runs if it is still there.
   const std::vector<std::shared_ptr<Entry>> due = entries_;
   for (const auto& e : due)

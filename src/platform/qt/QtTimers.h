@@ -6,14 +6,13 @@
 // while it turns.
 //
 // While the loop is starved so, the events it handles may lag behind the X server's by
-// the flood's backlog: what is known from events (the stacking, the focus) is caught up
-// from the server before each such tick, and at most every few ms in between.
+// the flood's backlog: what is known from events (the focus, the active window) is read
+// from the server afresh before each such tick.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -34,11 +33,8 @@ class QtTimers : public QAbstractNativeEventFilter {
   // Runs each timer that is overdue, once.
   void RunOverdue();
 
-  // Called from the input path while the loop is starved (a timer was overdue and none has
-  // ticked on time since): before each overdue tick with `beforeTick` true, and every
-  // kCatchUpEvery in between.
-  void WhileStarved(std::function<void(bool beforeTick)> catchUp) { catchUp_ = std::move(catchUp); }
-  static constexpr std::chrono::milliseconds kCatchUpEvery{5};
+  // Called from the input path before the timers that are overdue run.
+  void BeforeOverdue(std::function<void()> catchUp) { catchUp_ = std::move(catchUp); }
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -48,13 +44,8 @@ class QtTimers : public QAbstractNativeEventFilter {
   void Remove(const Entry* entry);
 
  private:
-  void CatchUp(std::chrono::steady_clock::time_point now, bool beforeTick);
-
   std::vector<std::shared_ptr<Entry>> entries_;
-  std::function<void(bool)> catchUp_;
-  std::chrono::steady_clock::time_point caughtUp_;
-  // Shared with the entries: a timer that ticks on time ends it.
-  std::shared_ptr<bool> starved_ = std::make_shared<bool>(false);
+  std::function<void()> catchUp_;
 };
 
 }  // namespace varnok::platform
