@@ -19,6 +19,7 @@ e2e_fail() { e2e_log "FAIL: $*"; exit 1; }
 # (or with E2E_KEEP=1) so its screenshots and logs can be looked at. Ctrl+C is no failure.
 e2e_cleanup() {
   local rc=$?
+  rc=${1:-$rc}
   local i
   for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
     kill "${E2E_PIDS[i]}" 2>/dev/null || true
@@ -36,11 +37,13 @@ e2e_cleanup() {
   exit "$rc"
 }
 
-# e2e_before_cleanup COMMAND: runs COMMAND at the exit, before e2e_cleanup, and keeps the
-# script's exit status for it (a trap of its own would hand it COMMAND's status instead).
+# e2e_before_cleanup COMMAND: runs COMMAND at the exit, before e2e_cleanup, and hands
+# e2e_cleanup the script's exit status (a trap of its own would hand it COMMAND's status, and
+# under errexit a failed status given back with `(exit N)` would end the trap before the clean
+# up, leaving the desktop and the test's output open).
 e2e_before_cleanup() {
   # shellcheck disable=SC2064 # COMMAND is fixed now.
-  trap "e2e_rc=\$?; $1; (exit \$e2e_rc); e2e_cleanup" EXIT
+  trap "e2e_rc=\$?; $1 || true; e2e_cleanup \$e2e_rc" EXIT
 }
 
 # A temp folder for the test, with its own HOME and runtime folder: the program's

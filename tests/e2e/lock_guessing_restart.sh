@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Killing the program between tries gives no free ones. Locked with its crash watchdog, three
-# wrong passwords, and the program is killed while the fourth one's box is open: the count
+# wrong passwords, and the program is killed as soon as the fourth one's box is up: the count
 # of 4 is in the user's state folder (mode 0600) already. The instance the watchdog starts
 # goes on with it: one more wrong password is the fifth, with its 4 s wait; the right one
 # unlocks once the wait is over and starts the count again.
@@ -22,6 +22,15 @@ kept="$XDG_STATE_HOME/varnok/logon-wait"
 # The kept line: "logon-wait 1 FAILURES UNTIL_MS".
 kept_field() { awk -v n="$1" '{print $n}' "$kept" 2>/dev/null; }
 wrong_box='msgbox frmLogon 16 "错误" "密码错误！！"'
+# wrong N: the Nth wrong-password box came, and the guard closed it, as it closes every
+# window but the lock's own while locked.
+wrong() {
+  local n=$1
+  e2e_wait_for 10 "box $n" eval '[ "$(e2e_boxes "$dir/varnok.log" "$wrong_box")" -ge "$n" ]' ||
+    e2e_fail "no box $n; log: $(log)"
+  e2e_wait_for 10 "the guard to close box $n" eval '! e2e_has_window "错误" "$pid"' ||
+    e2e_fail "box $n stays"
+}
 
 # try PASSWORD: opens the logon dialog over the lock if it is not open, and types PASSWORD.
 try() {
@@ -38,7 +47,7 @@ e2e_wait_for 10 "the keyboard grab" grep -q '^lock covered' "$dir/varnok.log" ||
 
 for n in 1 2 3; do
   try "wrong$n"
-  e2e_box_ok "$pid" "$dir/varnok.log" "$n" "$wrong_box"
+  wrong "$n"
 done
 try wrong4
 e2e_wait_for 10 "the fourth box" eval '[ "$(e2e_boxes "$dir/varnok.log" "$wrong_box")" -ge 4 ]' ||
@@ -60,7 +69,7 @@ e2e_wait_for 10 "the new instance's grab" eval \
 e2e_wait_for 10 "the fourth wait to pass" eval \
   '(( $(date +%s%3N) > $(kept_field 4) ))' || e2e_fail "the wait never ends: $(cat "$kept")"
 try wrong5
-e2e_box_ok "$pid" "$dir/varnok.log" 5 "$wrong_box"
+wrong 5
 [ "$(kept_field 3)" = 5 ] || e2e_fail "the count started again: $(cat "$kept")"
 left=$(($(kept_field 4) - $(date +%s%3N)))
 ((left > 0 && left <= 4000)) || e2e_fail "no 4 s wait after the fifth: ${left} ms left"
