@@ -76,7 +76,10 @@ xdotool key ctrl+alt+shift+F2
 e2e_wait_for 10 "the lock under the dialog" e2e_locked "$pid" || e2e_fail "not locked; log: $(log)"
 e2e_wait_for 5 "the watchdog" eval '[ "$(watchdogs)" = 1 ]' || e2e_fail "no watchdog while locked"
 # The lock takes the focus from a dialog that was up before it. A click into its password box
-# does not give it back yet (a known fault, open): the focus is handed to the dialog directly.
+# does not give it back yet (a known fault, open): the click lands on the cover, which seems to
+# lie above the dialog's window-manager frame (the lock raises the dialog's own window, inside
+# that frame), while the cover's snapshot still shows the dialog. The focus is handed over
+# directly here.
 xdotool windowfocus "$(e2e_window "登陆验证" "$pid")"
 e2e_type_password "$pid" secret
 e2e_wait_for 10 "the program to end" e2e_gone "$pid" || e2e_fail "the password did not end it; log: $(log)"
