@@ -7,6 +7,7 @@
 # is the keymap after a crash, while the watchdog covers and under the instance it starts. At
 # each unlock the server's keymap is exactly what it was before the lock.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lock_lib.sh"
 e2e_init
 e2e_start_desktop
 
@@ -24,21 +25,11 @@ before=$(keymap)
 same_keymap() { [ "$(keymap)" = "$before" ]; }
 e2e_start_typing_victim
 
-dir=$(e2e_app_dir app)
-cp "$VARNOK_BIN_DIR/varnok-watchdog" "$dir/"
-e2e_device_db "$dir/UsbConfig.mdb" secret IsStartLock 1 IsValidateUsb 0
-e2e_start_varnok "$dir" VARNOK_TRACE=1
-pid=$E2E_PID
-log() { cat "$dir/varnok.log"; }
-stop_restarted() { pkill -f "^$dir/varnok" 2>/dev/null || true; }
-e2e_before_cleanup stop_restarted
-watchdog_cover() { xdotool search --onlyvisible --name '^varnok-watchdog$' 2>/dev/null | head -1; }
 other_instance() { pgrep -n -f "^$dir/varnok$" | grep -vx "$1"; }
 scrubs() { grep -c '^grab-breaking keys off' "$dir/varnok.log" || true; }
 covers() { grep -c '^lock covered' "$dir/varnok.log" || true; }
 
-e2e_wait_for 20 "the lock" e2e_locked "$pid" || e2e_fail "not locked; log: $(log)"
-e2e_wait_for 10 "the grabs" eval '[ "$(covers)" -ge 1 ]' || e2e_fail "no grab; log: $(log)"
+lock_start_locked watchdog
 
 # press_all WHAT: both keys, three times each, with text after each press. The grabs are
 # never lost (InputGrab traces "lock covered" each time it takes them again).
@@ -53,7 +44,7 @@ press_all() {
     xdotool key Return
   done
   e2e_never 2 "a lost grab after the keys ($1)" eval \
-    '! e2e_alive "$pid" || [ -n "$(watchdog_cover)" ] || ! e2e_locked "$pid"' ||
+    '! e2e_alive "$pid" || [ -n "$(lock_watchdog_cover)" ] || ! e2e_locked "$pid"' ||
     e2e_fail "the lock broke ($1); log: $(log)"
   [ "$(covers)" = "$n" ] || e2e_fail "the grabs were lost and taken again ($1); log: $(log)"
 }
@@ -70,10 +61,10 @@ kill -KILL "$pid"
 e2e_wait_for 10 "a new instance" eval '[ -n "$(other_instance "$pid")" ]' || e2e_fail "no restart; log: $(log)"
 pid=$(other_instance "$pid")
 e2e_wait_for 10 "the new instance's lock" e2e_locked "$pid" || e2e_fail "new instance not locked"
-e2e_wait_for 10 "the hand-over" eval '[ -z "$(watchdog_cover)" ]' || e2e_fail "the cover stays"
+e2e_wait_for 10 "the hand-over" eval '[ -z "$(lock_watchdog_cover)" ]' || e2e_fail "the cover stays"
 e2e_wait_for 10 "the new instance's grab" eval '[ "$(covers)" -ge 2 ]' || e2e_fail "no grab"
 # The old watchdog ends once the new instance holds the grabs.
-e2e_wait_for 10 "one watchdog" eval '[ "$(pgrep -f "^$dir/varnok-watchdog" | wc -l)" = 1 ]' ||
+e2e_wait_for 10 "one watchdog" eval '[ "$(lock_watchdogs | wc -l)" = 1 ]' ||
   e2e_fail "no single watchdog"
 press_all "after a crash"
 
