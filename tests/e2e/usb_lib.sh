@@ -36,6 +36,16 @@ usb_read_reply() {
 # usb_plug VID PID [SERIAL], usb_unplug [PORT]: the device's port in USB_PORT, the
 # uevent's monotonic and wall-clock nanoseconds in USB_MONO_NS and USB_WALL_NS.
 usb_plug() { usb_event plug "$@"; }
+# usb_plug_key NODE VID PID [SERIAL]: as usb_plug, a security key whose node /dev/NODE the
+# testbed adds once the device's uevent is out, as on a real machine.
+usb_plug_key() {
+  local node=$1
+  shift
+  usb_event plug "$@"
+  local port=$USB_PORT mono=$USB_MONO_NS wall=$USB_WALL_NS
+  usb_send key "$node" "$port"
+  USB_PORT=$port USB_MONO_NS=$mono USB_WALL_NS=$wall
+}
 usb_unplug() { usb_event unplug "$@"; }
 usb_event() {
   usb_send "$@"
@@ -75,4 +85,40 @@ usb_start_locked() {
     e2e_fail "not ready; log: $(cat "$dir/varnok.log")"
   e2e_wait_for 10 "the lock at start" e2e_locked "$pid" ||
     e2e_fail "not locked at start; log: $(cat "$dir/varnok.log")"
+}
+
+# Software security keys for the real program (tests/fido): soft-key makes a key's file, and
+# the preload opens the file $USB_SOFT_KEYS/NODE for the key node /dev/NODE. usb_soft_keys DIR
+# sets the folder; usb_soft_key_env is what usb_start_varnok then gives the program.
+: "${VARNOK_SOFT_KEY_TOOL:=$(dirname "$VARNOK_BIN_DIR")/tests/fido/soft-key}"
+: "${VARNOK_SOFT_KEY_PRELOAD:=$(dirname "$VARNOK_BIN_DIR")/tests/fido/soft-key-preload.so}"
+usb_soft_keys() {
+  [ -x "$VARNOK_SOFT_KEY_TOOL" ] && [ -f "$VARNOK_SOFT_KEY_PRELOAD" ] ||
+    e2e_fail "no software keys at $VARNOK_SOFT_KEY_TOOL, $VARNOK_SOFT_KEY_PRELOAD (build them first)"
+  USB_SOFT_KEYS=$1
+  mkdir -p "$USB_SOFT_KEYS"
+}
+usb_soft_key_env() {
+  echo "VARNOK_SOFT_KEYS=$USB_SOFT_KEYS" "LD_PRELOAD=$VARNOK_SOFT_KEY_PRELOAD"
+}
+
+# usb_bound_soft_key DB DEVICE-ID NODE: a new software key for /dev/NODE, bound to the
+# registered device in DB.
+usb_bound_soft_key() {
+  local made
+  made=$("$VARNOK_SOFT_KEY_TOOL" new "$USB_SOFT_KEYS/$3") || e2e_fail "no software key made"
+  # shellcheck disable=SC2086 # the credential id and the public key, two words
+  e2e_db bind "$1" "$2" $made >/dev/null || e2e_fail "the software key could not be bound"
+}
+
+# usb_soft_key_as FROM NODE [KEY VALUE]...: the key of node FROM copied to node NODE, with its
+# file's lines KEY changed to VALUE ("behaviour bad-signature", "delay-ms 3000").
+usb_soft_key_as() {
+  local from=$USB_SOFT_KEYS/$1 to=$USB_SOFT_KEYS/$2
+  shift 2
+  cp "$from" "$to"
+  while [ $# -ge 2 ]; do
+    sed -i "s/^$1 .*/$1 $2/" "$to"
+    shift 2
+  done
 }
