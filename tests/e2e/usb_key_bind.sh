@@ -23,19 +23,9 @@ log() { cat "$dir/varnok.log"; }
 e2e_wait_for 20 "the start to end" e2e_ready "$dir" || e2e_fail "no start; log: $(log)"
 e2e_wait_for 10 "the tray icon" e2e_tray_docked "$pid" || e2e_fail "no tray icon; log: $(log)"
 
-e2e_tray_click "$pid" 3
-e2e_wait_for 5 "the tray menu" e2e_has_popup "$pid" || e2e_fail "no tray menu; log: $(log)"
-xdotool key a
-e2e_wait_for 10 "the logon dialog" e2e_has_window "登陆验证" "$pid" || e2e_fail "no logon dialog; log: $(log)"
-e2e_type_password "$pid" secret
-e2e_wait_for 10 "the device list" e2e_has_window "Usb设置" "$pid" || e2e_fail "no device list; log: $(log)"
-win=$(e2e_window "Usb设置" "$pid")
-
-picture() { xwd -silent -id "$win" | md5sum; }
-before=$(picture)
-usb_plug_key hidraw1 0781 5567 4C530001
-e2e_wait_for 10 "the key's line in the list" eval '[ "$(picture)" != "$before" ]' ||
-  e2e_fail "no line for the key; log: $(log)"
+usb_open_device_list "$pid" secret "$dir/varnok.log"
+win=$USB_LIST_WINDOW
+usb_plug_listed usb_plug_key hidraw1 0781 5567 4C530001
 
 e2e_click_control "$win" 1320 2520 855 375 # cmdOK
 # The binding starts once the box that says the list is stored has gone, and its own box has

@@ -69,6 +69,33 @@ usb_key_db() {
 
 usb_logon_shown() { e2e_has_window "登陆验证" "$1"; }
 
+# usb_open_device_list PID PASSWORD LOG: the tray menu's device entry and the password; the
+# device list's window in USB_LIST_WINDOW.
+usb_open_device_list() {
+  local pid=$1 password=$2 log=$3
+  e2e_tray_click "$pid" 3
+  e2e_wait_for 5 "the tray menu" e2e_has_popup "$pid" || e2e_fail "no tray menu; log: $(cat "$log")"
+  xdotool key a
+  e2e_wait_for 10 "the logon dialog" e2e_has_window "登陆验证" "$pid" ||
+    e2e_fail "no logon dialog; log: $(cat "$log")"
+  e2e_type_password "$pid" "$password"
+  e2e_wait_for 10 "the device list" e2e_has_window "Usb设置" "$pid" ||
+    e2e_fail "no device list; log: $(cat "$log")"
+  USB_LIST_WINDOW=$(e2e_window "Usb设置" "$pid")
+}
+
+# usb_plug_listed PLUG-COMMAND...: plugs a device in (usb_plug or usb_plug_key with their
+# arguments) and waits for its line in the open device list. A line shows as a change of the
+# window's picture (the trace does not print lists).
+usb_plug_listed() {
+  local before
+  before=$(usb_list_picture)
+  "$@"
+  e2e_wait_for 10 "a new line in the list" eval '[ "$(usb_list_picture)" != "$before" ]' ||
+    e2e_fail "no line for: $*; log: $(cat "$USB_LOG")"
+}
+usb_list_picture() { xwd -silent -id "$USB_LIST_WINDOW" | md5sum; }
+
 # usb_type_password PID PASSWORD: into the program's logon dialog once it has the focus, then
 # Enter (lib.sh's e2e_type_password).
 usb_type_password() { e2e_type_password "$@"; }
