@@ -32,7 +32,8 @@ usb_cycle_flush() { while read -r -t 0 -u "$USB_CYCLE_XEV"; do read -r -u "$USB_
 
 # usb_cycle PASSWORD PLUG-COMMAND...: one cycle; PLUG-COMMAND plugs the key in (usb_plug or
 # usb_plug_key with its arguments). The microseconds from the key's uevent to each window
-# mapped are added to USB_CYCLE_PLUGIN_US and USB_CYCLE_PULLOUT_US.
+# mapped are added to USB_CYCLE_PLUGIN_US and USB_CYCLE_PULLOUT_US; the testbed's clock at
+# the logon dialog's map is in USB_CYCLE_LOGON_NS.
 USB_CYCLE_PLUGIN_US=() USB_CYCLE_PULLOUT_US=()
 usb_cycle() {
   local password=$1 sent
@@ -41,6 +42,7 @@ usb_cycle() {
   "$@"
   sent=$USB_MONO_NS
   usb_cycle_await_map "logon dialog after: $*" usb_cycle_is_logon
+  USB_CYCLE_LOGON_NS=$USB_MONO_NS
   USB_CYCLE_PLUGIN_US+=("$(((USB_MONO_NS - sent) / 1000))")
 
   usb_type_password "$pid" "$password"

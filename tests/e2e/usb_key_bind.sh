@@ -14,8 +14,7 @@ db="$dir/UsbConfig.mdb"
 id='USB\VID_0781&PID_5567\4C530001'
 e2e_device_db "$db" secret IsValidateUsb 1 IsExitLock 1
 usb_soft_keys "$dir/keys"
-# A key that holds no credential yet.
-printf 'behaviour honest\n' >"$dir/keys/hidraw1"
+usb_soft_key_new hidraw1
 # shellcheck disable=SC2046 # the environment's words
 usb_start_varnok "$dir" VARNOK_TRACE=1 VARNOK_UDEV_CONTROL="$0" $(usb_soft_key_env)
 pid=$E2E_PID

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A bound security key proves itself on the locked desktop, with software keys behind the
-# testbed's key nodes: the bound key plugged in brings up the logon dialog; the same IDs on a
-# key without the credential, on the bound key answering later than the proof's time and on
+# testbed's key nodes: the key bound by `varnok-db bind-key`, plugged in, brings up the logon
+# dialog; the same IDs on a key without the credential, on the bound key answering later than the proof's time and on
 # a key whose signature does not verify bring up nothing, and the event log says why.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/usb_lib.sh"
@@ -12,8 +12,8 @@ dir=$(e2e_app_dir app)
 id='USB\VID_0781&PID_5567\4C530001'
 usb_key_db "$dir/UsbConfig.mdb" key4711
 usb_soft_keys "$dir/keys"
-usb_bound_soft_key "$dir/UsbConfig.mdb" "$id" hidraw1
-"$VARNOK_SOFT_KEY_TOOL" new "$dir/keys/hidraw2" >/dev/null || e2e_fail "no second software key"
+usb_bind_soft_key "$dir/UsbConfig.mdb" "$id" hidraw1 0781 5567 4C530001
+usb_soft_key_new hidraw2
 usb_soft_key_as hidraw1 hidraw3 delay-ms 3000
 usb_soft_key_as hidraw1 hidraw4 behaviour bad-signature
 # shellcheck disable=SC2046 # the environment's words

@@ -9,15 +9,26 @@
 usb_start_varnok() {
   local dir=$1
   shift
-  [ -x "$VARNOK_USB_TESTBED" ] || e2e_fail "no USB testbed at $VARNOK_USB_TESTBED (build it first)"
   rm -f "$dir/ready"
-  USB_LOG="$dir/varnok.log"
-  coproc USB_TESTBED {
-    exec env VARNOK_READY_FILE="$dir/ready" "$@" "$VARNOK_USB_TESTBED" "$dir/varnok" 2>"$USB_LOG"
-  }
+  usb_start_testbed "$dir/varnok.log" VARNOK_READY_FILE="$dir/ready" "$@" -- "$dir/varnok"
+  E2E_PID=${USB_REPLY#started }
+}
+
+# usb_start_testbed LOG [ENV=VALUE...] -- PROGRAM [ARGS...]: any program in the testbed, its
+# output to LOG.
+usb_start_testbed() {
+  [ -x "$VARNOK_USB_TESTBED" ] || e2e_fail "no USB testbed at $VARNOK_USB_TESTBED (build it first)"
+  USB_LOG=$1
+  shift
+  local env=()
+  while [ "$1" != -- ]; do
+    env+=("$1")
+    shift
+  done
+  shift
+  coproc USB_TESTBED { exec env "${env[@]}" "$VARNOK_USB_TESTBED" "$@" 2>"$USB_LOG"; }
   E2E_PIDS+=("$USB_TESTBED_PID")
   usb_read_reply start
-  E2E_PID=${USB_REPLY#started }
 }
 
 # usb_send COMMAND...: one command to the testbed; its reply in USB_REPLY. The coprocess's
@@ -37,14 +48,15 @@ usb_read_reply() {
 # uevent's monotonic and wall-clock nanoseconds in USB_MONO_NS and USB_WALL_NS.
 usb_plug() { usb_event plug "$@"; }
 # usb_plug_key NODE VID PID [SERIAL]: as usb_plug, a security key whose node /dev/NODE the
-# testbed adds once the device's uevent is out, as on a real machine.
+# testbed adds once the device's uevent is out, as on a real machine; the monotonic clock at
+# the node's uevent in USB_KEY_MONO_NS.
 usb_plug_key() {
   local node=$1
   shift
   usb_event plug "$@"
-  local port=$USB_PORT mono=$USB_MONO_NS wall=$USB_WALL_NS
+  local port=$USB_PORT
   usb_send key "$node" "$port"
-  USB_PORT=$port USB_MONO_NS=$mono USB_WALL_NS=$wall
+  read -r _ _ USB_KEY_MONO_NS _ <<<"$USB_REPLY"
 }
 usb_unplug() { usb_event unplug "$@"; }
 usb_event() {
@@ -114,28 +126,41 @@ usb_start_locked() {
     e2e_fail "not locked at start; log: $(cat "$dir/varnok.log")"
 }
 
-# Software security keys for the real program (tests/fido): soft-key makes a key's file, and
-# the preload opens the file $USB_SOFT_KEYS/NODE for the key node /dev/NODE. usb_soft_keys DIR
-# sets the folder; usb_soft_key_env is what usb_start_varnok then gives the program.
-: "${VARNOK_SOFT_KEY_TOOL:=$(dirname "$VARNOK_BIN_DIR")/tests/fido/soft-key}"
+# Software security keys for the real program (tests/fido): the preload opens the file
+# $USB_SOFT_KEYS/NODE as the key behind the node /dev/NODE. usb_soft_keys DIR sets the folder;
+# usb_soft_key_env is what usb_start_varnok then gives the program.
 : "${VARNOK_SOFT_KEY_PRELOAD:=$(dirname "$VARNOK_BIN_DIR")/tests/fido/soft-key-preload.so}"
 usb_soft_keys() {
-  [ -x "$VARNOK_SOFT_KEY_TOOL" ] && [ -f "$VARNOK_SOFT_KEY_PRELOAD" ] ||
-    e2e_fail "no software keys at $VARNOK_SOFT_KEY_TOOL, $VARNOK_SOFT_KEY_PRELOAD (build them first)"
+  [ -f "$VARNOK_SOFT_KEY_PRELOAD" ] ||
+    e2e_fail "no software keys' preload at $VARNOK_SOFT_KEY_PRELOAD (build it first)"
   USB_SOFT_KEYS=$1
   mkdir -p "$USB_SOFT_KEYS"
 }
 usb_soft_key_env() {
   echo "VARNOK_SOFT_KEYS=$USB_SOFT_KEYS" "LD_PRELOAD=$VARNOK_SOFT_KEY_PRELOAD"
 }
+# usb_soft_key_new NODE: a key for /dev/NODE that holds no credential yet.
+usb_soft_key_new() { printf 'behaviour honest\ndelay-ms 0\n' >"$USB_SOFT_KEYS/$1"; }
 
-# usb_bound_soft_key DB DEVICE-ID NODE: a new software key for /dev/NODE, bound to the
-# registered device in DB.
-usb_bound_soft_key() {
-  local made
-  made=$("$VARNOK_SOFT_KEY_TOOL" new "$USB_SOFT_KEYS/$3") || e2e_fail "no software key made"
-  # shellcheck disable=SC2086 # the credential id and the public key, two words
-  e2e_db bind "$1" "$2" $made >/dev/null || e2e_fail "the software key could not be bound"
+# usb_bind_soft_key DB ID NODE VID PID SERIAL: a new software key for /dev/NODE, bound to the
+# registered device ID by `varnok-db bind-key` in a testbed of its own, with the key plugged
+# in under the device's IDs before it looks. Before the program's testbed starts.
+usb_bind_soft_key() {
+  local db=$1 id=$2 node=$3 go=$USB_SOFT_KEYS/go testbed
+  shift 3
+  usb_soft_key_new "$node"
+  mkfifo "$go"
+  # shellcheck disable=SC2016,SC2046 # the inner script's own words; the environment's words
+  usb_start_testbed "$USB_SOFT_KEYS/bind.log" $(usb_soft_key_env) -- \
+    bash -c 'read -r _ <"$0" && exec "$@"' "$go" "$VARNOK_BIN_DIR/varnok-db" bind-key "$db" "$id"
+  testbed=$USB_TESTBED_PID
+  usb_plug_key "$node" "$@"
+  echo go >"$go"
+  read -r -t 20 -u "${USB_TESTBED[0]}" USB_REPLY || e2e_fail "varnok-db bind-key did not end"
+  [ "$USB_REPLY" = "exited 0" ] ||
+    e2e_fail "varnok-db bind-key: $USB_REPLY; $(cat "$USB_SOFT_KEYS/bind.log")"
+  wait "$testbed" || e2e_fail "the binding's testbed failed"
+  rm "$go"
 }
 
 # usb_soft_key_as FROM NODE [KEY VALUE]...: the key of node FROM copied to node NODE, with its
