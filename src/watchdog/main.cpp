@@ -4,13 +4,13 @@
 // unmapped (a connection it loses is made anew). "U" on the socket means unlocked: the
 // watchdog ends. The socket closing without it means the program died while locked (a
 // signal, an abort, a lost X connection); a program silent for 10 s is hung. Then, in this
-// order: the cover is mapped over the whole root and raised, takes the focus and tries the
-// grabs; a hung program is killed; the dead program's connection (descriptor 4) is closed,
-// and with it its cover, grabs and hot keys; the cover takes the keyboard and the pointer at
-// once; the panels are unmapped; the program is started again locked. The cover lets go once
-// the new instance's cover is up and that instance holds the keyboard. Its own connection lost
-// meanwhile, the watchdog makes sure the program runs, then covers again on a new one: it
-// never ends while the lock is owed.
+// order: under one server grab the dead program's X client (kept open by descriptor 4) is
+// ended, and with it its cover, grabs and hot keys, and the cover is mapped over the whole
+// root, raised, takes the focus and the keyboard and the pointer; a hung program is killed;
+// descriptor 4 is closed; the panels are unmapped; the program is started again locked. The
+// new instance, once its cover is up, ends the cover's connection under a server grab of its
+// own and takes the grabs. Its own connection lost otherwise, the watchdog makes sure the
+// program runs, then covers again on a new one: it never ends while the lock is owed.
 //
 // Usage: varnok-watchdog PROGRAM   (the program's executable)
 #include <fcntl.h>
@@ -118,12 +118,16 @@ class Watchdog {
   // Covers, holds the keyboard and the pointer, and starts the program again until its new
   // instance holds them.
   int TakeOver() {
-    if (Connected()) cover_->Hold();
-    // Covered first: a hung program's cover and grabs hold until then.
+    // The cover takes the grabs from the dead (or hung) program's connection, ended under
+    // a server grab: its cover, its grabs and its hot keys' passive grabs go (the new instance
+    // registers the same hot keys), and no other client runs in between. A connection of its
+    // own lost just now is made anew first: the dead program's grabs hold meanwhile.
+    if (!Connected()) Connect();
+    if (Connected()) cover_->Hold(program_);
+    // A hung program is killed once covered.
     if (hung_) kill(program_, SIGKILL);
-    // The dead program's connection goes once the cover has the focus, before the program
-    // starts again: its cover, its grabs and its hot keys' passive grabs go with it (the new
-    // instance registers the same hot keys), and the cover takes the grabs at once.
+    // Closed before the program starts again, and at once: held any longer it would keep the
+    // dead program's cover and grabs up wherever the server grab could not end them.
     close(kDisplayFd);
     if (Connected()) cover_->GrabAtOnce();
     auto since = Clock::now();
@@ -133,8 +137,6 @@ class Watchdog {
       if (!Connected()) {
         // The program first: it locks as it starts. Then the cover on a new connection.
         restart_.Tick();
-        syslog(LOG_WARNING,
-               "the connection to the display was lost while covering; covering again");
         if (!Connect()) {
           if (DisplayGone()) {
             syslog(LOG_ERR, "the display cannot be reached: nothing left to cover");
@@ -143,6 +145,13 @@ class Watchdog {
           poll(nullptr, 0, 100);
           continue;
         }
+        // The new instance ends this connection as it takes the grabs over: done.
+        if (cover_->Handed(restart_.Running())) {
+          cover_->RestorePanels();
+          return 0;
+        }
+        syslog(LOG_WARNING,
+               "the connection to the display was lost while covering; covering again");
         cover_->Hold();
         cover_->GrabAtOnce();
         since = Clock::now();
