@@ -5,7 +5,8 @@
 //   kSocketFd   its end of a stream socket between the two; the program writes kUnlocked
 //               when the cover hides (every unlock and every clean exit), and the watchdog
 //               ends. The socket closing without it means the program died while locked.
-//   kDisplayFd  a copy of the program's X connection, never read or written by the watchdog:
+//   kDisplayFd  a copy of the program's X connection, never read or written by the watchdog
+//               (it watches it for its end only: another client may have it ended):
 //               the X server cannot see the program end while it is open, so the dead
 //               program's cover and grabs stay up until the watchdog ends that client and
 //               takes the grabs in one server grab. Closed then, and by the watchdog's end at

@@ -3,7 +3,9 @@
 // the program every second, and keeps a connection to the display with its cover made and
 // unmapped (a connection it loses is made anew). "U" on the socket means unlocked: the
 // watchdog ends. The socket closing without it means the program died while locked (a
-// signal, an abort, a lost X connection); a program silent for 10 s is hung. Then, in this
+// signal, an abort, a lost X connection); a program silent for 10 s is hung; the program's X
+// connection ended by the X server (another client killed it) is seen on descriptor 4 at
+// once, and the program is given 2 s to exit before it is killed. Then, in this
 // order: under one server grab the dead program's X client (kept open by descriptor 4) is
 // ended, and with it its cover, grabs and hot keys, and the cover is mapped over the whole
 // root, raised, takes the focus and the keyboard and the pointer; a hung program is killed;
@@ -42,6 +44,8 @@ using varnok::watchdog::kDisplayFd;
 using varnok::watchdog::kSocketFd;
 // A display that cannot be reached for this long is gone, and with it the screen to lock.
 constexpr auto kDisplayGoneAfter = 30s;
+// A program whose X connection was ended exits by itself within this, or is killed.
+constexpr auto kExitWait = 2s;
 
 class Watchdog {
  public:
@@ -97,9 +101,18 @@ class Watchdog {
       }
       const auto wait =
           std::chrono::duration_cast<std::chrono::milliseconds>(ping - now).count() + 1;
-      pollfd fds[2] = {{kSocketFd, POLLIN, 0}, {Connected() ? cover_->Fd() : -1, POLLIN, 0}};
-      if (poll(fds, 2, Connected() ? static_cast<int>(wait) : 100) < 0 && errno != EINTR)
+      // The program's connection is only watched for its end, never read: the program reads it.
+      pollfd fds[3] = {{kSocketFd, POLLIN, 0},
+                       {Connected() ? cover_->Fd() : -1, POLLIN, 0},
+                       {displayHeld_ ? kDisplayFd : -1, POLLRDHUP, 0}};
+      if (poll(fds, 3, Connected() ? static_cast<int>(wait) : 100) < 0 && errno != EINTR)
         return false;
+      if (fds[2].revents != 0) {
+        syslog(LOG_WARNING, "the program's connection to the display was ended; covering");
+        displayLost_ = true;
+        exitBy_ = Clock::now() + kExitWait;
+        return false;
+      }
       if (fds[1].revents != 0 && cover_->Drain()) {
         syslog(LOG_WARNING, "the connection to the display was lost; connecting again");
       }
@@ -123,7 +136,7 @@ class Watchdog {
     // registers the same hot keys), and no other client runs in between. A connection of its
     // own lost just now is made anew first: the dead program's grabs hold meanwhile.
     if (!Connected()) Connect();
-    if (Connected()) cover_->Hold(program_);
+    if (Connected()) cover_->Hold(displayLost_ ? 0 : program_);
     // A hung program is killed once covered.
     if (hung_) kill(program_, SIGKILL);
     // Closed before the program starts again, and at once: held any longer it would keep the
@@ -132,11 +145,11 @@ class Watchdog {
     if (Connected()) cover_->GrabAtOnce();
     auto since = Clock::now();
     bool look = false;
-    restart_.Tick();
+    TickRestart();
     for (;;) {
       if (!Connected()) {
         // The program first: it locks as it starts. Then the cover on a new connection.
-        restart_.Tick();
+        TickRestart();
         if (!Connect()) {
           if (DisplayGone()) {
             syslog(LOG_ERR, "the display cannot be reached: nothing left to cover");
@@ -172,8 +185,25 @@ class Watchdog {
         };
         if (cover_->HandOver(found, program, wanted)) return 0;
       }
-      restart_.Tick();
+      TickRestart();
     }
+  }
+
+  // Starts the program again once the one before is gone: a program whose X connection was
+  // ended is given kExitWait to exit by itself (its socket closes), then killed.
+  void TickRestart() {
+    if (displayLost_ && !programGone_) {
+      pollfd fd{kSocketFd, POLLIN, 0};
+      char buffer[64];
+      if (poll(&fd, 1, 0) > 0 && read(kSocketFd, buffer, sizeof buffer) <= 0) {
+        programGone_ = true;
+      } else if (Clock::now() >= exitBy_) {
+        kill(program_, SIGKILL);
+        programGone_ = true;
+      }
+      if (!programGone_) return;
+    }
+    restart_.Tick();
   }
 
   std::vector<xcb_window_t> hiddenDocks_;
@@ -182,6 +212,11 @@ class Watchdog {
   std::optional<Clock::time_point> unreachableSince_;
   pid_t program_ = 0;  // the program that started us: the socket's peer
   bool hung_ = false;
+  // The program's X connection is open here (kDisplayFd), and the X server ended it.
+  bool displayHeld_ = fcntl(kDisplayFd, F_GETFD) != -1;
+  bool displayLost_ = false;
+  bool programGone_ = false;
+  Clock::time_point exitBy_{};
 };
 
 }  // namespace
