@@ -124,16 +124,15 @@ void Cover::Fit() {
                        area);
 }
 
-void Cover::Hold(pid_t dead) {
+void Cover::Hold(pid_t dead, xcb_window_t deadCover) {
   // The screen may have changed its size since the cover was made.
   Fit();
   // Looked for before the server grab, which lasts one round trip at most.
-  const xcb_window_t deadCover =
-      dead > 0 ? Marked(dead, coverAtom_) : xcb_window_t{XCB_WINDOW_NONE};
+  if (dead > 0 && deadCover == XCB_WINDOW_NONE) deadCover = Marked(dead, coverAtom_);
   Grabs grabs;
   {
     ServerGrab only(connection_);
-    if (deadCover != XCB_WINDOW_NONE) KillProgramClient(deadCover, dead);
+    if (dead > 0 && deadCover != XCB_WINDOW_NONE) KillProgramClient(deadCover, dead);
     xcb_map_window(connection_, window_);
     Raise();
     // The keyboard first: every key typed until it is held goes to whoever has the focus,

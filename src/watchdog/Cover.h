@@ -36,10 +36,11 @@ class Cover {
 
   // Maps the cover, raises it, gives it the focus, takes the grabs and unmaps the panels.
   // With `dead` the program whose connection the watchdog still holds open: its X client
-  // (found by its cover) is ended in the same server grab, so that no other client runs
-  // between the release of its grabs and the cover's. Without (0), or its cover not found,
-  // the grabs are tried once (the dead program's connection may still hold them).
-  void Hold(pid_t dead = 0);
+  // (found by `deadCover`, else by the cover marked with its id among the root's windows) is
+  // ended in the same server grab, so that no other client runs between the release of its
+  // grabs and the cover's. Without (0), or its cover not found, the grabs are tried once
+  // (the dead program's connection may still hold them).
+  void Hold(pid_t dead = 0, xcb_window_t deadCover = XCB_WINDOW_NONE);
   // Tries the grabs again at once for 100 ms: the X server lets the dead program's grabs go
   // the moment it has read that connection's end. Grabs still missing then are taken by Tick.
   void GrabAtOnce();

@@ -1,7 +1,8 @@
 // What the program and its crash watchdog (varnok-watchdog) agree on; both include this
 // header, and nothing else of either side.
 //
-// The program starts the watchdog when its lock cover shows, with two descriptors:
+// The program starts the watchdog when its lock cover shows, with its executable and the cover's
+// X window id as arguments, and two descriptors:
 //   kSocketFd   its end of a stream socket between the two; the program writes kUnlocked
 //               when the cover hides (every unlock and every clean exit), and the watchdog
 //               ends. The socket closing without it means the program died while locked.
@@ -16,8 +17,9 @@
 // busy moment on a loaded machine is far shorter) is hung, stopped or deadlocked; the watchdog
 // covers, kills it with SIGKILL and starts it again.
 // The program's lock cover carries kCoverProperty (CARDINAL/32, its process id), by which
-// the watchdog knows the cover of the instance it started, and the X client of a dead program
-// that it ends (through kDisplayFd the server still counts it alive). That instance starts with
+// the watchdog knows the cover of the instance it started, and makes sure, under its server
+// grab, that the window it was named still is the dead program's before it ends that X client
+// (through kDisplayFd the server still counts it alive). That instance starts with
 // kStartLockedVariable set to "1": it locks the screen whatever the settings say. The
 // watchdog's own cover carries kWatchdogProperty (the watchdog's process id). An instance whose
 // grab is refused while the cover of the watchdog that started it (its parent) is up takes

@@ -14,7 +14,8 @@
 // own and takes the grabs. Its own connection lost otherwise, the watchdog makes sure the
 // program runs, then covers again on a new one: it never ends while the lock is owed.
 //
-// Usage: varnok-watchdog PROGRAM   (the program's executable)
+// Usage: varnok-watchdog PROGRAM [COVER]   (the program's executable, and the X window id of
+// its lock cover: its X client is known by it wherever the cover lies)
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -25,6 +26,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,7 +51,10 @@ constexpr auto kExitWait = 2s;
 
 class Watchdog {
  public:
-  explicit Watchdog(std::string program) : restart_(std::move(program), environ) { Connect(); }
+  Watchdog(std::string program, xcb_window_t programCover)
+      : restart_(std::move(program), environ), programCover_(programCover) {
+    Connect();
+  }
 
   int Run() {
     ucred peer{};
@@ -136,7 +141,12 @@ class Watchdog {
     // registers the same hot keys), and no other client runs in between. A connection of its
     // own lost just now is made anew first: the dead program's grabs hold meanwhile.
     if (!Connected()) Connect();
-    if (Connected()) cover_->Hold(displayLost_ ? 0 : program_);
+    if (Connected()) {
+      if (displayLost_)
+        cover_->Hold();
+      else
+        cover_->Hold(program_, programCover_);
+    }
     // A hung program is killed once covered.
     if (hung_) kill(program_, SIGKILL);
     // Closed before the program starts again, and at once: held any longer it would keep the
@@ -210,7 +220,8 @@ class Watchdog {
   std::unique_ptr<varnok::watchdog::Cover> cover_;
   varnok::watchdog::Restart restart_;
   std::optional<Clock::time_point> unreachableSince_;
-  pid_t program_ = 0;  // the program that started us: the socket's peer
+  pid_t program_ = 0;          // the program that started us: the socket's peer
+  xcb_window_t programCover_;  // its lock cover, XCB_WINDOW_NONE when not named
   bool hung_ = false;
   // The program's X connection is open here (kDisplayFd), and the X server ended it.
   bool displayHeld_ = fcntl(kDisplayFd, F_GETFD) != -1;
@@ -222,8 +233,9 @@ class Watchdog {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: varnok-watchdog PROGRAM (with the program's socket as fd 3)\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr,
+                 "usage: varnok-watchdog PROGRAM [COVER] (with the program's socket as fd 3)\n");
     return 2;
   }
   // To the program's output as well (the watchdog inherits it), where its log is looked for.
@@ -237,6 +249,7 @@ int main(int argc, char** argv) {
   signal(SIGHUP, SIG_IGN);
   signal(SIGPIPE, SIG_IGN);
   // Connected while the program lives: its death costs no connection set-up.
-  Watchdog watchdog(argv[1]);
+  const auto cover = argc == 3 ? std::strtoul(argv[2], nullptr, 10) : 0;
+  Watchdog watchdog(argv[1], static_cast<xcb_window_t>(cover));
   return watchdog.Run();
 }
