@@ -99,7 +99,12 @@ e2e_never() {
 }
 
 e2e_alive() { kill -0 "$1" 2>/dev/null; }
-e2e_gone() { ! kill -0 "$1" 2>/dev/null; }
+# A process that has ended but is not yet reaped by its parent (a zombie) is gone.
+e2e_gone() {
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 0
+  [[ $state == Z* ]]
+}
 
 # e2e_start_desktop [WIDTHxHEIGHT]: Xvfb on a free display, openbox, tint2; sets DISPLAY.
 e2e_start_desktop() {

@@ -32,7 +32,7 @@ for signal in KILL STOP; do
   old=$pid
   lock_signal "$signal"
   lock_next_instance "$old"
-  e2e_gone "$old" || e2e_fail "the SIG$signal program still runs"
+  e2e_wait_for 5 "the SIG$signal program to end" e2e_gone "$old" || e2e_fail "the SIG$signal program still runs"
   thief stop
   e2e_log "SIG$signal: the other client's grabs, keys that reached it, keys typed: $reply"
   read -r what grabbed leaked typed <<<"$reply"
