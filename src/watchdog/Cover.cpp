@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <unistd.h>
+#include <xcb/composite.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,6 +36,15 @@ Cover::Cover(std::vector<xcb_window_t>& hiddenDocks) : hiddenDocks_(hiddenDocks)
   coverAtom_ = Atom(kCoverProperty);
   heldAtom_ = Atom(kHeldProperty);
   clientList_ = Atom("_NET_CLIENT_LIST");
+  // Asked now, so that covering costs no more round trips than it must. The overlay window
+  // came with version 0.3.
+  const xcb_query_extension_reply_t* composite = xcb_get_extension_data(c, &xcb_composite_id);
+  if (composite && composite->present) {
+    Reply<xcb_composite_query_version_reply_t> version(xcb_composite_query_version_reply(
+        c, xcb_composite_query_version(c, XCB_COMPOSITE_MAJOR_VERSION, XCB_COMPOSITE_MINOR_VERSION),
+        nullptr));
+    composite_ = version && (version->major_version > 0 || version->minor_version >= 3);
+  }
   // Made now, while the program lives, so that its death costs a map and a grab only.
   window_ = xcb_generate_id(connection_);
   const uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
@@ -110,6 +120,7 @@ void Cover::Fit() {
 void Cover::Hold() {
   // The screen may have changed its size since the cover was made.
   Fit();
+  EnterOverlay();
   xcb_map_window(connection_, window_);
   Raise();
   // The keyboard first: every key typed until it is held goes to whoever has the focus, and
@@ -122,8 +133,24 @@ void Cover::Hold() {
   const uint32_t rootMask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
                                XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE};
   xcb_change_window_attributes(connection_, screen_->root, XCB_CW_EVENT_MASK, rootMask);
+  // The new instance's cover maps in the overlay window too.
+  if (overlay_ != XCB_WINDOW_NONE) {
+    const uint32_t overlayMask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+    xcb_change_window_attributes(connection_, overlay_, XCB_CW_EVENT_MASK, overlayMask);
+  }
   HideDocks();
   xcb_flush(connection_);
+}
+
+void Cover::EnterOverlay() {
+  if (overlay_ != XCB_WINDOW_NONE || !composite_) return;
+  // Held by the dead program's connection still, and by this one until the watchdog ends:
+  // it stays mapped, above every child of the root, through the hand-over.
+  Reply<xcb_composite_get_overlay_window_reply_t> reply(xcb_composite_get_overlay_window_reply(
+      connection_, xcb_composite_get_overlay_window(connection_, screen_->root), nullptr));
+  if (!reply || reply->overlay_win == XCB_WINDOW_NONE) return;
+  overlay_ = reply->overlay_win;
+  xcb_reparent_window(connection_, window_, overlay_, 0, 0);
 }
 
 // The X server maps the dead program's hidden panels again (its save-set), and a panel may
@@ -193,14 +220,19 @@ bool Cover::Viewable(xcb_window_t window) {
 }
 
 xcb_window_t Cover::Find(pid_t program) {
-  Reply<xcb_query_tree_reply_t> tree(
-      xcb_query_tree_reply(connection_, xcb_query_tree(connection_, screen_->root), nullptr));
-  if (!tree || program <= 0) return XCB_WINDOW_NONE;
-  const xcb_window_t* children = xcb_query_tree_children(tree.get());
-  for (int i = xcb_query_tree_children_length(tree.get()) - 1; i >= 0; --i) {
-    if (children[i] != window_ && IsProgramCover(children[i], program, coverAtom_) &&
-        Viewable(children[i]))
-      return children[i];
+  if (program <= 0) return XCB_WINDOW_NONE;
+  // In the overlay window first, where the program puts its cover, then on the root.
+  for (xcb_window_t parent : {overlay_, screen_->root}) {
+    if (parent == XCB_WINDOW_NONE) continue;
+    Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(connection_, xcb_query_tree(connection_, parent), nullptr));
+    if (!tree) continue;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = xcb_query_tree_children_length(tree.get()) - 1; i >= 0; --i) {
+      if (children[i] != window_ && IsProgramCover(children[i], program, coverAtom_) &&
+          Viewable(children[i]))
+        return children[i];
+    }
   }
   return XCB_WINDOW_NONE;
 }

@@ -1,7 +1,8 @@
 // The watchdog's hold on the X display once the program has died while locked: one black
 // window over the whole root (every monitor, and it follows the root's size), kept above
-// every other window, the keyboard and the pointer grabbed, the panels unmapped. It lets go
-// only to the new instance of the program whose lock cover is up, and then only once that
+// every other window (in the Composite extension's overlay window where the server has one,
+// as the program's lock windows are), the keyboard and the pointer grabbed, the panels unmapped. It
+// lets go only to the new instance of the program whose lock cover is up, and then only once that
 // instance holds the keyboard.
 #pragma once
 
@@ -33,8 +34,8 @@ class Cover {
   }
   int Fd() const;
 
-  // Maps the cover, raises it, gives it the focus, tries the grabs once (the dead program's
-  // connection may still hold them) and unmaps the panels.
+  // Maps the cover (in the overlay window), raises it, gives it the focus, tries the grabs once
+  // (the dead program's connection may still hold them) and unmaps the panels.
   void Hold();
   // Tries the grabs again at once for 100 ms: the X server lets the dead program's grabs go
   // the moment it has read that connection's end. Grabs still missing then are taken by Tick.
@@ -62,6 +63,9 @@ class Cover {
   void TryGrabs();
   uint8_t GrabKeyboard();
   void Raise();
+  // Takes the overlay window and moves the unmapped cover into it; where the server has no
+  // Composite extension the cover stays on the root.
+  void EnterOverlay();
   // Gives the cover the root window's size (every monitor, after any change of screens).
   void Fit();
   bool Viewable(xcb_window_t window);
@@ -78,6 +82,8 @@ class Cover {
   xcb_connection_t* connection_ = nullptr;
   xcb_screen_t* screen_ = nullptr;
   xcb_window_t window_ = XCB_WINDOW_NONE;
+  bool composite_ = false;                  // the server has the overlay window
+  xcb_window_t overlay_ = XCB_WINDOW_NONE;  // held from Hold on, while connected
   std::vector<xcb_window_t>& hiddenDocks_;
   bool keyboard_ = false;
   bool pointer_ = false;

@@ -23,7 +23,7 @@ stop_restarted() { pkill -f "^$dir/varnok" 2>/dev/null || true; }
 e2e_before_cleanup stop_restarted
 
 watchdogs() { pgrep -f "^$dir/varnok-watchdog" | wc -l; }
-watchdog_cover() { xdotool search --onlyvisible --name '^varnok-watchdog$' 2>/dev/null | head -1; }
+watchdog_cover() { e2e_window varnok-watchdog; }
 # The newest instance other than $1.
 other_instance() { pgrep -n -f "^$dir/varnok$" | grep -vx "$1"; }
 

@@ -1,0 +1,131 @@
+#include "platform/qt/Overlay.h"
+
+#include <xcb/composite.h>
+#include <xcb/shape.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/qt/X11.h"
+
+namespace varnok::platform::overlay {
+
+namespace {
+
+xcb_window_t held = XCB_NONE;
+std::vector<xcb_window_t> adopted;  // moved in while held, oldest first
+
+bool Present(xcb_connection_t* c, xcb_extension_t* extension) {
+  const xcb_query_extension_reply_t* data = xcb_get_extension_data(c, extension);
+  return data && data->present;
+}
+
+// The overlay window came with version 0.3 of the extension; asked once.
+bool CompositeUsable(xcb_connection_t* c) {
+  static const bool usable = [c] {
+    if (!Present(c, &xcb_composite_id)) return false;
+    x11::Reply<xcb_composite_query_version_reply_t> version(xcb_composite_query_version_reply(
+        c, xcb_composite_query_version(c, XCB_COMPOSITE_MAJOR_VERSION, XCB_COMPOSITE_MINOR_VERSION),
+        nullptr));
+    return version && (version->major_version > 0 || version->minor_version >= 3);
+  }();
+  return usable;
+}
+
+// Windows gone meanwhile answer with an error, which is dropped here rather than reported.
+void Reparent(xcb_connection_t* c, xcb_window_t window, xcb_window_t parent, int16_t x, int16_t y) {
+  xcb_discard_reply(c, xcb_reparent_window_checked(c, window, parent, x, y).sequence);
+}
+
+}  // namespace
+
+bool Take() {
+  if (held != XCB_NONE) return true;
+  xcb_connection_t* c = x11::Connection();
+  if (!c || !CompositeUsable(c)) return false;
+  x11::Reply<xcb_composite_get_overlay_window_reply_t> reply(xcb_composite_get_overlay_window_reply(
+      c, xcb_composite_get_overlay_window(c, x11::Root()), nullptr));
+  if (!reply || reply->overlay_win == XCB_NONE) return false;
+  held = reply->overlay_win;
+  // Without an input shape the whole window takes input, its children included.
+  if (Present(c, &xcb_shape_id))
+    xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, held, 0, 0, XCB_PIXMAP_NONE);
+  // Its own unmap (by a compositor or anyone else) and what its children do are seen.
+  const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  xcb_change_window_attributes(c, held, XCB_CW_EVENT_MASK, &events);
+  // A compositor holding it may keep it unmapped.
+  xcb_map_window(c, held);
+  xcb_flush(c);
+  return true;
+}
+
+void Release() {
+  if (held == XCB_NONE) return;
+  xcb_connection_t* c = x11::Connection();
+  if (!c) {
+    held = XCB_NONE;
+    adopted.clear();
+    return;
+  }
+  const xcb_window_t root = x11::Root();
+  // The overlay window lies at 0,0: a place in it is the same place on the root. Every
+  // window's place is asked for before any answer is read.
+  std::vector<xcb_get_geometry_cookie_t> cookies;
+  cookies.reserve(adopted.size());
+  for (xcb_window_t w : adopted) cookies.push_back(xcb_get_geometry(c, w));
+  for (size_t i = 0; i < adopted.size(); ++i) {
+    xcb_generic_error_t* error = nullptr;
+    x11::Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, cookies[i], &error));
+    x11::Reply<xcb_generic_error_t> freeError(error);
+    if (geometry) Reparent(c, adopted[i], root, geometry->x, geometry->y);
+  }
+  adopted.clear();
+  // The focus fell back onto the overlay window when the program's window that had it went:
+  // it goes to the root, as it did when those windows were the root's own, and not to
+  // nothing when the overlay window goes.
+  x11::Reply<xcb_get_input_focus_reply_t> focus(
+      xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  if (focus && focus->focus == held)
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_NONE, root, XCB_CURRENT_TIME);
+  const uint32_t none = 0;
+  xcb_change_window_attributes(c, held, XCB_CW_EVENT_MASK, &none);
+  // Clicks pass through it again for a compositor that keeps it.
+  if (Present(c, &xcb_shape_id))
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, held,
+                         0, 0, 0, nullptr);
+  xcb_composite_release_overlay_window(c, root);
+  held = XCB_NONE;
+  xcb_flush(c);
+}
+
+xcb_window_t Window() {
+  return held;
+}
+
+void Adopt(xcb_window_t window) {
+  xcb_connection_t* c = x11::Connection();
+  if (!c || held == XCB_NONE || window == XCB_NONE || Holds(window)) return;
+  // Where it is on the screen, inside a window manager's frame or not.
+  x11::Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
+      c, xcb_translate_coordinates(c, window, x11::Root(), 0, 0), nullptr));
+  if (!at) return;
+  Reparent(c, window, held, at->dst_x, at->dst_y);
+  adopted.push_back(window);
+  xcb_flush(c);
+}
+
+bool Holds(xcb_window_t window) {
+  return held != XCB_NONE && std::ranges::find(adopted, window) != adopted.end();
+}
+
+void OnEvent(const xcb_generic_event_t& event) {
+  if ((event.response_type & ~0x80) != XCB_UNMAP_NOTIFY || held == XCB_NONE) return;
+  const auto& unmap = reinterpret_cast<const xcb_unmap_notify_event_t&>(event);
+  if (unmap.window != held) return;
+  if (xcb_connection_t* c = x11::Connection()) {
+    xcb_map_window(c, held);
+    xcb_flush(c);
+  }
+}
+
+}  // namespace varnok::platform::overlay
