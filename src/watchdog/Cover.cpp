@@ -45,6 +45,7 @@ Cover::Cover(std::vector<xcb_window_t>& hiddenDocks) : hiddenDocks_(hiddenDocks)
         nullptr));
     composite_ = version && (version->major_version > 0 || version->minor_version >= 3);
   }
+  compositor_ = Atom("_NET_WM_CM_S0");
   // Made now, while the program lives, so that its death costs a map and a grab only.
   window_ = xcb_generate_id(connection_);
   const uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
@@ -144,6 +145,11 @@ void Cover::Hold() {
 
 void Cover::EnterOverlay() {
   if (overlay_ != XCB_WINDOW_NONE || !composite_) return;
+  // A compositor paints its picture of the screen over the overlay window's children: the
+  // cover stays on the root, where it is composited as any window.
+  Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+      connection_, xcb_get_selection_owner(connection_, compositor_), nullptr));
+  if (!owner || owner->owner != XCB_WINDOW_NONE) return;
   // Held by the dead program's connection still, and by this one until the watchdog ends:
   // it stays mapped, above every child of the root, through the hand-over.
   Reply<xcb_composite_get_overlay_window_reply_t> reply(xcb_composite_get_overlay_window_reply(

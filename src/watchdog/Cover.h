@@ -1,9 +1,9 @@
 // The watchdog's hold on the X display once the program has died while locked: one black
 // window over the whole root (every monitor, and it follows the root's size), kept above
-// every other window (in the Composite extension's overlay window where the server has one,
-// as the program's lock windows are), the keyboard and the pointer grabbed, the panels unmapped. It
-// lets go only to the new instance of the program whose lock cover is up, and then only once that
-// instance holds the keyboard.
+// every other window (in the Composite extension's overlay window where the server has one
+// and no compositor runs, as the program's lock windows are), the keyboard and the pointer grabbed,
+// the panels unmapped. It lets go only to the new instance of the program whose lock cover is up,
+// and then only once that instance holds the keyboard.
 #pragma once
 
 #include <sys/types.h>
@@ -64,7 +64,7 @@ class Cover {
   uint8_t GrabKeyboard();
   void Raise();
   // Takes the overlay window and moves the unmapped cover into it; where the server has no
-  // Composite extension the cover stays on the root.
+  // Composite extension, or a compositor runs, the cover stays on the root.
   void EnterOverlay();
   // Gives the cover the root window's size (every monitor, after any change of screens).
   void Fit();
@@ -83,6 +83,7 @@ class Cover {
   xcb_screen_t* screen_ = nullptr;
   xcb_window_t window_ = XCB_WINDOW_NONE;
   bool composite_ = false;                  // the server has the overlay window
+  xcb_atom_t compositor_ = XCB_ATOM_NONE;   // the selection a running compositor owns
   xcb_window_t overlay_ = XCB_WINDOW_NONE;  // held from Hold on, while connected
   std::vector<xcb_window_t>& hiddenDocks_;
   bool keyboard_ = false;

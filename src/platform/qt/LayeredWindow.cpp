@@ -11,7 +11,6 @@
 
 #include <xcb/xcb.h>
 
-#include "platform/qt/Overlay.h"
 #include "platform/qt/X11.h"
 
 namespace varnok::platform::layered {
@@ -55,11 +54,9 @@ class Layer : public QObject {
   // with nothing copied. Qt paints nothing into it. Once it is up (its first expose), those
   // pixels become its background, which the server paints back wherever a window above it
   // (the logon dialog) moves or goes.
-  // A window in the overlay window is never composited: it is drawn as without a compositor.
   void Apply(bool showing) {
     const double opacity = alpha_ / 255.0;
-    if (x11::SelectionOwned("_NET_WM_CM_S0") &&
-        !overlay::Holds(static_cast<xcb_window_t>(widget_.winId()))) {
+    if (x11::SelectionOwned("_NET_WM_CM_S0")) {
       DropSnapshot();
       widget_.setWindowOpacity(opacity);
       return;

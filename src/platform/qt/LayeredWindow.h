@@ -3,8 +3,7 @@
 // the window maps with no background, leaving the desktop's pixels on the screen, and a copy
 // of them made inside the X server once it is up becomes its background: the desktop stays
 // visible, as it would be through the window (5 of 255 of the window's own colour is below
-// what the eye tells apart, so no tint is laid over it). A window in the Composite overlay
-// window (Overlay.h) is never composited, so it is drawn the same way under a compositor.
+// what the eye tells apart, so no tint is laid over it).
 #pragma once
 
 #include <cstdint>

@@ -1,11 +1,14 @@
 #include "platform/qt/Overlay.h"
 
+#include <QWidget>
+
 #include <xcb/composite.h>
 #include <xcb/shape.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "platform/qt/OwnWindows.h"
 #include "platform/qt/X11.h"
 
 namespace varnok::platform::overlay {
@@ -13,7 +16,8 @@ namespace varnok::platform::overlay {
 namespace {
 
 xcb_window_t held = XCB_NONE;
-std::vector<xcb_window_t> adopted;  // moved in while held, oldest first
+std::vector<xcb_window_t> adopted;      // moved in while held, oldest first
+std::vector<xcb_window_t> withdrawing;  // left by the window manager, to move in then
 
 bool Present(xcb_connection_t* c, xcb_extension_t* extension) {
   const xcb_query_extension_reply_t* data = xcb_get_extension_data(c, extension);
@@ -42,7 +46,9 @@ void Reparent(xcb_connection_t* c, xcb_window_t window, xcb_window_t parent, int
 bool Take() {
   if (held != XCB_NONE) return true;
   xcb_connection_t* c = x11::Connection();
-  if (!c || !CompositeUsable(c)) return false;
+  // A compositor paints the whole screen, its own picture of the root's children, over the
+  // overlay window's children as well: the lock would not be seen.
+  if (!c || !CompositeUsable(c) || x11::SelectionOwned("_NET_WM_CM_S0")) return false;
   x11::Reply<xcb_composite_get_overlay_window_reply_t> reply(xcb_composite_get_overlay_window_reply(
       c, xcb_composite_get_overlay_window(c, x11::Root()), nullptr));
   if (!reply || reply->overlay_win == XCB_NONE) return false;
@@ -62,6 +68,11 @@ bool Take() {
 void Release() {
   if (held == XCB_NONE) return;
   xcb_connection_t* c = x11::Connection();
+  // Windows the window manager has not given back yet are left to it, shown.
+  for (xcb_window_t w : withdrawing)
+    if (const QWidget* widget = own::Window(w); c && widget && widget->isVisible())
+      xcb_map_window(c, w);
+  withdrawing.clear();
   if (!c) {
     held = XCB_NONE;
     adopted.clear();
@@ -104,12 +115,33 @@ xcb_window_t Window() {
 
 void Adopt(xcb_window_t window) {
   xcb_connection_t* c = x11::Connection();
-  if (!c || held == XCB_NONE || window == XCB_NONE || Holds(window)) return;
-  // Where it is on the screen, inside a window manager's frame or not.
-  x11::Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
-      c, xcb_translate_coordinates(c, window, x11::Root(), 0, 0), nullptr));
+  if (!c || held == XCB_NONE || window == XCB_NONE || Holds(window) ||
+      std::ranges::find(withdrawing, window) != withdrawing.end())
+    return;
+  const xcb_window_t root = x11::Root();
+  x11::Reply<xcb_query_tree_reply_t> tree(
+      xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+  if (!tree) return;
+  if (tree->parent != root) {
+    // In a window manager's frame: taken out of it, the window manager would put it back on
+    // the root and leave it unmapped. It is withdrawn instead (unmapped, with the synthetic
+    // unmap ICCCM asks for), and moves in once the window manager has given it back.
+    xcb_unmap_window(c, window);
+    xcb_unmap_notify_event_t unmap{};
+    unmap.response_type = XCB_UNMAP_NOTIFY;
+    unmap.event = root;
+    unmap.window = window;
+    xcb_send_event(c, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&unmap));
+    withdrawing.push_back(window);
+    xcb_flush(c);
+    return;
+  }
+  x11::Reply<xcb_get_geometry_reply_t> at(
+      xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
   if (!at) return;
-  Reparent(c, window, held, at->dst_x, at->dst_y);
+  Reparent(c, window, held, at->x, at->y);
   adopted.push_back(window);
   xcb_flush(c);
 }
@@ -119,13 +151,31 @@ bool Holds(xcb_window_t window) {
 }
 
 void OnEvent(const xcb_generic_event_t& event) {
-  if ((event.response_type & ~0x80) != XCB_UNMAP_NOTIFY || held == XCB_NONE) return;
-  const auto& unmap = reinterpret_cast<const xcb_unmap_notify_event_t&>(event);
-  if (unmap.window != held) return;
-  if (xcb_connection_t* c = x11::Connection()) {
-    xcb_map_window(c, held);
-    xcb_flush(c);
+  xcb_connection_t* c = x11::Connection();
+  if (!c || held == XCB_NONE) return;
+  switch (event.response_type & ~0x80) {
+    case XCB_UNMAP_NOTIFY: {
+      const auto& unmap = reinterpret_cast<const xcb_unmap_notify_event_t&>(event);
+      if (unmap.window != held) return;
+      xcb_map_window(c, held);
+      break;
+    }
+    case XCB_REPARENT_NOTIFY: {
+      // A withdrawn window given back to the root by its window manager moves in, and shows
+      // again if it is still meant to.
+      const auto& reparent = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
+      if (reparent.event != reparent.window || reparent.parent != x11::Root()) return;
+      if (std::erase(withdrawing, reparent.window) == 0) return;
+      Reparent(c, reparent.window, held, reparent.x, reparent.y);
+      adopted.push_back(reparent.window);
+      if (const QWidget* w = own::Window(reparent.window); w && w->isVisible())
+        xcb_map_window(c, reparent.window);
+      break;
+    }
+    default:
+      return;
   }
+  xcb_flush(c);
 }
 
 }  // namespace varnok::platform::overlay
