@@ -41,6 +41,24 @@ void Reparent(xcb_connection_t* c, xcb_window_t window, xcb_window_t parent, int
   xcb_discard_reply(c, xcb_reparent_window_checked(c, window, parent, x, y).sequence);
 }
 
+// Moves the window in. Qt takes a window's parent other than the root for a window manager's
+// frame, and the window's place in it for the frame's width, unless the window says it has
+// none (read where the window manager names _NET_FRAME_EXTENTS supported, as most do): then a
+// move by the program (a dialog dragged by its drawn title) lands where it should.
+void MoveIn(xcb_connection_t* c, xcb_window_t window, int16_t x, int16_t y) {
+  Reparent(c, window, held, x, y);
+  const uint32_t noFrame[] = {0, 0, 0, 0};
+  xcb_discard_reply(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window,
+                                                   x11::Atom("_NET_FRAME_EXTENTS"),
+                                                   XCB_ATOM_CARDINAL, 32, 4, noFrame)
+                           .sequence);
+  adopted.push_back(window);
+}
+
+bool Holds(xcb_window_t window) {
+  return held != XCB_NONE && std::ranges::find(adopted, window) != adopted.end();
+}
+
 }  // namespace
 
 bool Take() {
@@ -141,13 +159,8 @@ void Adopt(xcb_window_t window) {
   x11::Reply<xcb_get_geometry_reply_t> at(
       xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
   if (!at) return;
-  Reparent(c, window, held, at->x, at->y);
-  adopted.push_back(window);
+  MoveIn(c, window, at->x, at->y);
   xcb_flush(c);
-}
-
-bool Holds(xcb_window_t window) {
-  return held != XCB_NONE && std::ranges::find(adopted, window) != adopted.end();
 }
 
 void OnEvent(const xcb_generic_event_t& event) {
@@ -166,8 +179,7 @@ void OnEvent(const xcb_generic_event_t& event) {
       const auto& reparent = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
       if (reparent.event != reparent.window || reparent.parent != x11::Root()) return;
       if (std::erase(withdrawing, reparent.window) == 0) return;
-      Reparent(c, reparent.window, held, reparent.x, reparent.y);
-      adopted.push_back(reparent.window);
+      MoveIn(c, reparent.window, reparent.x, reparent.y);
       if (const QWidget* w = own::Window(reparent.window); w && w->isVisible())
         xcb_map_window(c, reparent.window);
       break;

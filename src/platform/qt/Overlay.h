@@ -36,8 +36,6 @@ xcb_window_t Window();
 // in a window manager's frame (one shown before the lock) is withdrawn first and moves in,
 // mapped again, once the window manager has let it go (OnEvent).
 void Adopt(xcb_window_t window);
-// The window was moved into the overlay window and is still there.
-bool Holds(xcb_window_t window);
 
 // The held overlay window unmapped by another client is mapped again at once; a withdrawn
 // window the window manager gave back to the root moves in.
