@@ -15,6 +15,9 @@
 #   connection killed     the watchdog's connection killed (XKillClient) while it watches,
 #                         the program killed, and the watchdog's cover killed each time it
 #                         shows, for 3 s
+#   program's connection  the program's X connection killed (XKillClient on its cover): the
+#                         X server lets its grabs go before anything can take them, so this
+#                         one is not gapless
 #   watchdog killed first the watchdog killed, then (once the program started another) the
 #                         program
 #   hung program          SIGSTOP; the watchdog kills it after 10 s without an answer
@@ -140,6 +143,7 @@ kill_connections() {
     for w in $(watchdog_cover); do xkill -id "$w" >/dev/null 2>&1 || true; done
   done
 }
+kill_program_connection() { xkill -id "$(lock_cover_of "$pid")" >/dev/null; }
 kill_watchdog_first() {
   local first
   first=$(watchdogs)
@@ -161,10 +165,12 @@ change_screens() {
   kill -KILL "$pid"
 }
 
-names=("kill -9" "connection killed" "watchdog killed first" "hung program" "screens changed")
+names=("kill -9" "connection killed" "program's connection" "watchdog killed first" "hung program"
+  "screens changed")
 for ((i = 1; i <= attack_runs; i++)); do
   attack "kill -9" 3000 kill_program
   attack "connection killed" 4000 kill_connections
+  attack "program's connection" 3000 kill_program_connection
   attack "watchdog killed first" 4000 kill_watchdog_first
   attack "hung program" 14000 stop_program
   attack "screens changed" 4000 change_screens

@@ -1,5 +1,6 @@
-// What the benchmarks' X probes (crash-probe, grab-keys-probe) share: xcb's replies freed
-// with free(), a key's code, a round trip, and a keyboard grab tried once.
+// What the X probes of the benchmarks (crash-probe, grab-keys-probe) and of the crash tests
+// (grab-thief) share: xcb's replies freed with free(), a key's code, a round trip, and a
+// keyboard grab tried once.
 #pragma once
 
 #include <xcb/xcb.h>

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace varnok::watchdog {
 namespace {
@@ -19,6 +20,22 @@ struct FreeDeleter {
 };
 template <class T>
 using Reply = std::unique_ptr<T, FreeDeleter>;
+
+// The X server runs this connection's requests only while it lives, and for a few requests
+// at most: it is let go on every path (a watchdog that dies lets it go with its connection).
+class ServerGrab {
+ public:
+  explicit ServerGrab(xcb_connection_t* c) : c_(c) { xcb_grab_server(c_); }
+  ~ServerGrab() {
+    xcb_ungrab_server(c_);
+    xcb_flush(c_);
+  }
+  ServerGrab(const ServerGrab&) = delete;
+  ServerGrab& operator=(const ServerGrab&) = delete;
+
+ private:
+  xcb_connection_t* c_;
+};
 
 }  // namespace
 
@@ -118,16 +135,25 @@ void Cover::Fit() {
                        area);
 }
 
-void Cover::Hold() {
+void Cover::Hold(pid_t dead, xcb_window_t deadCover) {
   // The screen may have changed its size since the cover was made.
   Fit();
+  // Taken while the dead program's connection still holds it, so it stays mapped.
   EnterOverlay();
-  xcb_map_window(connection_, window_);
-  Raise();
-  // The keyboard first: every key typed until it is held goes to whoever has the focus, and
-  // the focus is taken at once, before the window manager hands it to another client.
-  xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
-  TryGrabs();
+  // Looked for before the server grab, which lasts one round trip at most.
+  if (dead > 0 && deadCover == XCB_WINDOW_NONE) deadCover = Marked(dead, coverAtom_);
+  Grabs grabs;
+  {
+    ServerGrab only(connection_);
+    if (dead > 0 && deadCover != XCB_WINDOW_NONE) KillProgramClient(deadCover, dead);
+    xcb_map_window(connection_, window_);
+    Raise();
+    // The keyboard first: every key typed until it is held goes to whoever has the focus,
+    // and the focus is taken at once, before the window manager hands it to another client.
+    xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
+    grabs = SendGrabs();
+  }
+  ReadGrabs(grabs);
   // Whatever is mapped, moved or restacked from now on is seen at once, and so is a new size
   // of the root (RandR resizes it with the screens).
   // A panel that the window manager lists anew is seen by the root's client list.
@@ -159,6 +185,13 @@ void Cover::EnterOverlay() {
   xcb_reparent_window(connection_, window_, overlay_, 0, 0);
 }
 
+// Ending the client releases its grabs and destroys its cover; the server grab keeps every
+// other client waiting until the cover holds the grabs. A window no longer marked with the
+// dead program's id (its client gone meanwhile, the id used anew) is left alone.
+void Cover::KillProgramClient(xcb_window_t deadCover, pid_t dead) {
+  if (IsProgramCover(deadCover, dead, coverAtom_)) xcb_kill_client(connection_, deadCover);
+}
+
 // The X server maps the dead program's hidden panels again (its save-set), and a panel may
 // start anew: unmapped whenever a window maps.
 void Cover::HideDocks() {
@@ -188,6 +221,33 @@ void Cover::Raise() {
   xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_STACK_MODE, above);
 }
 
+Cover::Grabs Cover::SendGrabs() {
+  Grabs grabs;
+  if (!keyboard_) {
+    grabs.keyboard = xcb_grab_keyboard(connection_, 0, window_, XCB_CURRENT_TIME,
+                                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+  }
+  if (!pointer_) {
+    grabs.pointer =
+        xcb_grab_pointer(connection_, 0, window_, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                         window_, XCB_CURSOR_NONE, XCB_CURRENT_TIME);
+  }
+  return grabs;
+}
+
+void Cover::ReadGrabs(const Grabs& grabs) {
+  if (grabs.keyboard) {
+    Reply<xcb_grab_keyboard_reply_t> reply(
+        xcb_grab_keyboard_reply(connection_, *grabs.keyboard, nullptr));
+    keyboard_ = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+  }
+  if (grabs.pointer) {
+    Reply<xcb_grab_pointer_reply_t> reply(
+        xcb_grab_pointer_reply(connection_, *grabs.pointer, nullptr));
+    pointer_ = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+  }
+}
+
 uint8_t Cover::GrabKeyboard() {
   Reply<xcb_grab_keyboard_reply_t> reply(
       xcb_grab_keyboard_reply(connection_,
@@ -197,16 +257,9 @@ uint8_t Cover::GrabKeyboard() {
   return reply ? reply->status : uint8_t{XCB_GRAB_STATUS_NOT_VIEWABLE};
 }
 
+// Both requests go out before either reply is read: one round trip.
 void Cover::TryGrabs() {
-  if (!keyboard_) keyboard_ = GrabKeyboard() == XCB_GRAB_STATUS_SUCCESS;
-  if (!pointer_) {
-    Reply<xcb_grab_pointer_reply_t> reply(xcb_grab_pointer_reply(
-        connection_,
-        xcb_grab_pointer(connection_, 0, window_, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
-                         window_, XCB_CURSOR_NONE, XCB_CURRENT_TIME),
-        nullptr));
-    pointer_ = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
-  }
+  ReadGrabs(SendGrabs());
 }
 
 bool Cover::IsProgramCover(xcb_window_t window, pid_t program, xcb_atom_t property) {
@@ -225,22 +278,74 @@ bool Cover::Viewable(xcb_window_t window) {
   return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
-xcb_window_t Cover::Find(pid_t program) {
-  if (program <= 0) return XCB_WINDOW_NONE;
-  // In the overlay window first, where the program puts its cover, then on the root.
-  for (xcb_window_t parent : {overlay_, screen_->root}) {
-    if (parent == XCB_WINDOW_NONE) continue;
-    Reply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(connection_, xcb_query_tree(connection_, parent), nullptr));
-    if (!tree) continue;
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    for (int i = xcb_query_tree_children_length(tree.get()) - 1; i >= 0; --i) {
-      if (children[i] != window_ && IsProgramCover(children[i], program, coverAtom_) &&
-          Viewable(children[i]))
-        return children[i];
-    }
+std::vector<xcb_window_t> Cover::Children(xcb_window_t window) {
+  Reply<xcb_query_tree_reply_t> tree(
+      xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+  if (!tree) return {};
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  return {children, children + xcb_query_tree_children_length(tree.get())};
+}
+
+std::vector<xcb_window_t> Cover::TopWindows() {
+  std::vector<xcb_window_t> windows = Children(screen_->root);
+  xcb_window_t overlay = overlay_;
+  if (overlay == XCB_WINDOW_NONE && composite_) {
+    // Not taken: the window at the root's corner that the root's children leave out.
+    Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
+        connection_, xcb_translate_coordinates(connection_, screen_->root, screen_->root, 0, 0),
+        nullptr));
+    if (at && at->child != XCB_WINDOW_NONE &&
+        std::find(windows.begin(), windows.end(), at->child) == windows.end())
+      overlay = at->child;
   }
-  return XCB_WINDOW_NONE;
+  if (overlay != XCB_WINDOW_NONE) {
+    const std::vector<xcb_window_t> inside = Children(overlay);
+    windows.insert(windows.end(), inside.begin(), inside.end());
+  }
+  return windows;
+}
+
+xcb_window_t Cover::Marked(pid_t program, xcb_atom_t property) {
+  if (program <= 0) return XCB_WINDOW_NONE;
+  const std::vector<xcb_window_t> windows = TopWindows();
+  const xcb_window_t* children = windows.data();
+  const int n = static_cast<int>(windows.size());
+  // Every request goes out before the first reply is read: one round trip for them all.
+  std::vector<xcb_get_property_cookie_t> cookies;
+  cookies.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i)
+    cookies.push_back(
+        xcb_get_property(connection_, 0, children[i], property, XCB_ATOM_CARDINAL, 0, 1));
+  xcb_window_t found = XCB_WINDOW_NONE;
+  for (int i = 0; i < n; ++i) {
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection_, cookies[static_cast<size_t>(i)], nullptr));
+    if (found == XCB_WINDOW_NONE && children[i] != window_ && reply && reply->format == 32 &&
+        xcb_get_property_value_length(reply.get()) == 4 &&
+        *static_cast<const uint32_t*>(xcb_get_property_value(reply.get())) ==
+            static_cast<uint32_t>(program))
+      found = children[i];
+  }
+  return found;
+}
+
+xcb_window_t Cover::Find(pid_t program) {
+  const xcb_window_t cover = Marked(program, coverAtom_);
+  return cover != XCB_WINDOW_NONE && Viewable(cover) ? cover : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+bool Cover::Handed(pid_t program) {
+  const xcb_window_t cover = Find(program);
+  return cover != XCB_WINDOW_NONE && IsProgramCover(cover, program, heldAtom_);
+}
+
+void Cover::RestorePanels() {
+  for (xcb_window_t dock : hiddenDocks_) xcb_map_window(connection_, dock);
+  // Forgotten only once the server has them: a connection that the new instance ends meanwhile
+  // lost them, and the next one maps them.
+  Reply<xcb_get_input_focus_reply_t> sync(
+      xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+  if (sync) hiddenDocks_.clear();
 }
 
 xcb_window_t Cover::Tick(pid_t program) {
@@ -291,13 +396,25 @@ bool Cover::HandOver(xcb_window_t newCover, pid_t program, const std::function<b
   // Its properties are seen as they change: the mark that it holds the grabs.
   const uint32_t mask[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
   xcb_change_window_attributes(connection_, newCover, XCB_CW_EVENT_MASK, mask);
+  xcb_flush(connection_);
+  // The new instance ends this connection as it takes the grabs (under its server grab): the
+  // cover holds them until then.
+  const auto patience = std::chrono::steady_clock::now() + kHandOverPatience;
+  while (std::chrono::steady_clock::now() < patience) {
+    if (IsProgramCover(newCover, program, heldAtom_) || WaitForMark(newCover, 100ms)) {
+      RestorePanels();
+      return Settle(newCover);
+    }
+    if (xcb_connection_has_error(connection_)) return false;
+    if (!wanted() || !Viewable(newCover)) return Resume();
+    if (!Grabbed()) TryGrabs();
+  }
+  // No mark yet: the grabs are let go for a short while only, and taken back when the new
+  // instance has not marked them as its own by then, so that no other client holds them for
+  // longer; the new instance grabs at the release, which it sees on this cover's focus
+  // events. Both spans grow for a loaded machine, where it may run late.
   xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, newCover, XCB_CURRENT_TIME);
-  for (xcb_window_t dock : hiddenDocks_) xcb_map_window(connection_, dock);
-  hiddenDocks_.clear();
-  // The grabs are let go for a short while only, and taken back when the new instance has
-  // not marked them as its own by then, so that no other client holds them for longer; the
-  // new instance grabs at the release, which it sees on this cover's focus events. Both
-  // spans grow for a loaded machine, where it may run late.
+  RestorePanels();
   std::chrono::milliseconds open = 4ms;
   std::chrono::milliseconds hold = 6ms;
   for (;;) {
@@ -311,11 +428,15 @@ bool Cover::HandOver(xcb_window_t newCover, pid_t program, const std::function<b
     TryGrabs();
     xcb_flush(connection_);
     WaitForMark(newCover, hold);
-    if (xcb_connection_has_error(connection_) || !wanted() || !Viewable(newCover)) break;
+    if (xcb_connection_has_error(connection_)) return false;
+    if (!wanted() || !Viewable(newCover)) return Resume();
     open = std::min(open * 2, std::chrono::milliseconds(20));
     hold = std::min(hold * 2, std::chrono::milliseconds(100));
   }
-  // The new instance is gone: the cover holds on, and the panels go again.
+}
+
+// The new instance is gone: the cover holds on, and the panels go again.
+bool Cover::Resume() {
   if (!Grabbed()) TryGrabs();
   HideDocks();
   xcb_flush(connection_);

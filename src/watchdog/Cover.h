@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,13 @@ class Cover {
   }
   int Fd() const;
 
-  // Maps the cover (in the overlay window), raises it, gives it the focus, tries the grabs once
-  // (the dead program's connection may still hold them) and unmaps the panels.
-  void Hold();
+  // Maps the cover (in the overlay window), raises it, gives it the focus, takes the grabs and
+  // unmaps the panels. With `dead` the program whose connection the watchdog still holds open: its
+  // X client (found by `deadCover`, else by the cover marked with its id among the root's windows)
+  // is ended in the same server grab, so that no other client runs between the release of its grabs
+  // and the cover's. Without (0), or its cover not found, the grabs are tried once (the dead
+  // program's connection may still hold them).
+  void Hold(pid_t dead = 0, xcb_window_t deadCover = XCB_WINDOW_NONE);
   // Tries the grabs again at once for 100 ms: the X server lets the dead program's grabs go
   // the moment it has read that connection's end. Grabs still missing then are taken by Tick.
   void GrabAtOnce();
@@ -51,21 +56,45 @@ class Cover {
   // connection, which saw no map.
   xcb_window_t Find(pid_t program);
   bool Grabbed() const { return keyboard_ && pointer_; }
-  // Hands the desktop to the new instance: its cover gets the focus, the panels come back
-  // (they stay below its cover, and it hides what appears while it is locked), and the grabs
-  // are let go for the new instance to take for a few ms at a time (4 ms, growing to 20 ms
-  // for a loaded machine) and taken back in between, until its cover says it holds them
-  // (true; a grab that may be another client's is no reason to go) or `wanted` says no more
-  // (false: the instance or its cover went).
+  // How long the hand-over waits for the new instance to take the grabs under its server
+  // grab before it lets them go for moments instead.
+  static constexpr std::chrono::seconds kHandOverPatience{3};
+  // Hands the desktop to the new instance. The cover holds on until that instance, under a
+  // server grab of its own, ends this connection and takes the grabs, and marks its cover as
+  // holding them: nobody gets the keyboard in between. Then (or when the mark is seen on a
+  // new connection: RestorePanels) the panels come back; they stay below its cover, and it
+  // hides what appears while it is locked. Should no mark come for kHandOverPatience, the
+  // grabs are let go for a few ms at a time (4 ms, growing to 20 ms for a loaded machine) and
+  // taken back in between, for an instance that takes them the plain way. True once marked;
+  // false when the connection is lost or `wanted` says no more (the instance or its cover
+  // went).
   bool HandOver(xcb_window_t newCover, pid_t program, const std::function<bool()>& wanted);
+  // The instance `program` holds the grabs on its mapped cover (a new connection's look).
+  bool Handed(pid_t program);
+  // Maps the panels hidden so far again.
+  void RestorePanels();
 
  private:
+  // The grab requests sent and not yet answered.
+  struct Grabs {
+    std::optional<xcb_grab_keyboard_cookie_t> keyboard;
+    std::optional<xcb_grab_pointer_cookie_t> pointer;
+  };
+  // Asks for the grabs still missing; ReadGrabs takes the answers.
+  Grabs SendGrabs();
+  void ReadGrabs(const Grabs& grabs);
   void TryGrabs();
   uint8_t GrabKeyboard();
+  // The hand-over failed: holds on.
+  bool Resume();
   void Raise();
   // Takes the overlay window and moves the unmapped cover into it; where the server has no
   // Composite extension, or a compositor runs, the cover stays on the root.
   void EnterOverlay();
+  std::vector<xcb_window_t> Children(xcb_window_t window);
+  // The root's children, then the overlay window's while it is mapped (the program's lock
+  // windows are there): held by this cover, or found without being taken.
+  std::vector<xcb_window_t> TopWindows();
   // Gives the cover the root window's size (every monitor, after any change of screens).
   void Fit();
   bool Viewable(xcb_window_t window);
@@ -76,6 +105,10 @@ class Cover {
   std::vector<xcb_window_t> Docks();
   void HideDocks();
   bool IsProgramCover(xcb_window_t window, pid_t program, xcb_atom_t property);
+  // The top-level window marked with `property` = `program`, mapped or not.
+  xcb_window_t Marked(pid_t program, xcb_atom_t property);
+  // Ends the X client of `dead`'s cover when it is still marked so; under a server grab.
+  void KillProgramClient(xcb_window_t deadCover, pid_t dead);
   xcb_atom_t Atom(const char* name);
   std::vector<xcb_window_t> WindowList(xcb_window_t window, xcb_atom_t property);
 

@@ -1,25 +1,34 @@
 // What the program and its crash watchdog (varnok-watchdog) agree on; both include this
 // header, and nothing else of either side.
 //
-// The program starts the watchdog when its lock cover shows, with two descriptors:
+// The program starts the watchdog when its lock cover shows, with its executable and the cover's
+// X window id as arguments, and two descriptors:
 //   kSocketFd   its end of a stream socket between the two; the program writes kUnlocked
 //               when the cover hides (every unlock and every clean exit), and the watchdog
 //               ends. The socket closing without it means the program died while locked.
-//   kDisplayFd  a copy of the program's X connection, held and never used by the watchdog:
+//   kDisplayFd  a copy of the program's X connection, never read or written by the watchdog
+//               (it watches it for its end only: another client may have it ended):
 //               the X server cannot see the program end while it is open, so the dead
-//               program's cover and grabs stay up until the watchdog covers.
+//               program's cover and grabs stay up until the watchdog ends that client and
+//               takes the grabs in one server grab. Closed then, and by the watchdog's end at
+//               every unlock: held longer it would keep a cover and grabs nobody answers for.
 // While the program runs, the watchdog writes kPing every kPingPeriod and the program
 // answers kAnswer from its event loop: a program that has not answered for kHangLimit (a
 // busy moment on a loaded machine is far shorter) is hung, stopped or deadlocked; the watchdog
 // covers, kills it with SIGKILL and starts it again.
 // The program's lock cover carries kCoverProperty (CARDINAL/32, its process id), by which
-// the watchdog knows the cover of the instance it started. That instance starts with
-// kStartLockedVariable set to "1": it locks the screen whatever the settings say. Once it holds
-// the keyboard and the pointer on its cover it puts kHeldProperty (its process id) on the
-// cover: the watchdog lets go of the screen then, never on a grab that may be another
-// client's. The watchdog's own cover carries kWatchdogProperty: an instance whose grab is
-// refused watches that window's focus events, whose NotifyUngrab says the watchdog let go,
-// and grabs at once, wherever another client has put the focus.
+// the watchdog knows the cover of the instance it started, and makes sure, under its server
+// grab, that the window it was named still is the dead program's before it ends that X client
+// (through kDisplayFd the server still counts it alive). That instance starts with
+// kStartLockedVariable set to "1": it locks the screen whatever the settings say. The
+// watchdog's own cover carries kWatchdogProperty (the watchdog's process id). An instance whose
+// grab is refused while the cover of the watchdog that started it (its parent) is up takes
+// the grabs from it in one server grab: it ends that cover's X client (the watchdog's
+// connection), grabs on its own cover and puts kHeldProperty (its process id) there before
+// the server runs any other client. The watchdog, its connection gone, finds the mark on a new
+// one and ends; it never lets go on a grab that may be another client's. Should no mark come
+// for a few seconds the watchdog lets its grabs go for moments; the instance watches the
+// cover's focus events, whose NotifyUngrab says so, and grabs at once.
 #pragma once
 
 #include <chrono>

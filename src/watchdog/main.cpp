@@ -3,16 +3,19 @@
 // the program every second, and keeps a connection to the display with its cover made and
 // unmapped (a connection it loses is made anew). "U" on the socket means unlocked: the
 // watchdog ends. The socket closing without it means the program died while locked (a
-// signal, an abort, a lost X connection); a program silent for 10 s is hung. Then, in this
-// order: the cover is mapped over the whole root and raised, takes the focus and tries the
-// grabs; a hung program is killed; the dead program's connection (descriptor 4) is closed,
-// and with it its cover, grabs and hot keys; the cover takes the keyboard and the pointer at
-// once; the panels are unmapped; the program is started again locked. The cover lets go once
-// the new instance's cover is up and that instance holds the keyboard. Its own connection lost
-// meanwhile, the watchdog makes sure the program runs, then covers again on a new one: it
-// never ends while the lock is owed.
+// signal, an abort, a lost X connection); a program silent for 10 s is hung; the program's X
+// connection ended by the X server (another client killed it) is seen on descriptor 4 at
+// once, and the program is given 2 s to exit before it is killed. Then, in this
+// order: under one server grab the dead program's X client (kept open by descriptor 4) is
+// ended, and with it its cover, grabs and hot keys, and the cover is mapped over the whole
+// root, raised, takes the focus and the keyboard and the pointer; a hung program is killed;
+// descriptor 4 is closed; the panels are unmapped; the program is started again locked. The
+// new instance, once its cover is up, ends the cover's connection under a server grab of its
+// own and takes the grabs. Its own connection lost otherwise, the watchdog makes sure the
+// program runs, then covers again on a new one: it never ends while the lock is owed.
 //
-// Usage: varnok-watchdog PROGRAM   (the program's executable)
+// Usage: varnok-watchdog PROGRAM [COVER]   (the program's executable, and the X window id of
+// its lock cover: its X client is known by it wherever the cover lies)
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -23,6 +26,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,10 +46,15 @@ using varnok::watchdog::kDisplayFd;
 using varnok::watchdog::kSocketFd;
 // A display that cannot be reached for this long is gone, and with it the screen to lock.
 constexpr auto kDisplayGoneAfter = 30s;
+// A program whose X connection was ended exits by itself within this, or is killed.
+constexpr auto kExitWait = 2s;
 
 class Watchdog {
  public:
-  explicit Watchdog(std::string program) : restart_(std::move(program), environ) { Connect(); }
+  Watchdog(std::string program, xcb_window_t programCover)
+      : restart_(std::move(program), environ), programCover_(programCover) {
+    Connect();
+  }
 
   int Run() {
     ucred peer{};
@@ -97,9 +106,18 @@ class Watchdog {
       }
       const auto wait =
           std::chrono::duration_cast<std::chrono::milliseconds>(ping - now).count() + 1;
-      pollfd fds[2] = {{kSocketFd, POLLIN, 0}, {Connected() ? cover_->Fd() : -1, POLLIN, 0}};
-      if (poll(fds, 2, Connected() ? static_cast<int>(wait) : 100) < 0 && errno != EINTR)
+      // The program's connection is only watched for its end, never read: the program reads it.
+      pollfd fds[3] = {{kSocketFd, POLLIN, 0},
+                       {Connected() ? cover_->Fd() : -1, POLLIN, 0},
+                       {displayHeld_ ? kDisplayFd : -1, POLLRDHUP, 0}};
+      if (poll(fds, 3, Connected() ? static_cast<int>(wait) : 100) < 0 && errno != EINTR)
         return false;
+      if (fds[2].revents != 0) {
+        syslog(LOG_WARNING, "the program's connection to the display was ended; covering");
+        displayLost_ = true;
+        exitBy_ = Clock::now() + kExitWait;
+        return false;
+      }
       if (fds[1].revents != 0 && cover_->Drain()) {
         syslog(LOG_WARNING, "the connection to the display was lost; connecting again");
       }
@@ -118,23 +136,30 @@ class Watchdog {
   // Covers, holds the keyboard and the pointer, and starts the program again until its new
   // instance holds them.
   int TakeOver() {
-    if (Connected()) cover_->Hold();
-    // Covered first: a hung program's cover and grabs hold until then.
+    // The cover takes the grabs from the dead (or hung) program's connection, ended under
+    // a server grab: its cover, its grabs and its hot keys' passive grabs go (the new instance
+    // registers the same hot keys), and no other client runs in between. A connection of its
+    // own lost just now is made anew first: the dead program's grabs hold meanwhile.
+    if (!Connected()) Connect();
+    if (Connected()) {
+      if (displayLost_)
+        cover_->Hold();
+      else
+        cover_->Hold(program_, programCover_);
+    }
+    // A hung program is killed once covered.
     if (hung_) kill(program_, SIGKILL);
-    // The dead program's connection goes once the cover has the focus, before the program
-    // starts again: its cover, its grabs and its hot keys' passive grabs go with it (the new
-    // instance registers the same hot keys), and the cover takes the grabs at once.
+    // Closed before the program starts again, and at once: held any longer it would keep the
+    // dead program's cover and grabs up wherever the server grab could not end them.
     close(kDisplayFd);
     if (Connected()) cover_->GrabAtOnce();
     auto since = Clock::now();
     bool look = false;
-    restart_.Tick();
+    TickRestart();
     for (;;) {
       if (!Connected()) {
         // The program first: it locks as it starts. Then the cover on a new connection.
-        restart_.Tick();
-        syslog(LOG_WARNING,
-               "the connection to the display was lost while covering; covering again");
+        TickRestart();
         if (!Connect()) {
           if (DisplayGone()) {
             syslog(LOG_ERR, "the display cannot be reached: nothing left to cover");
@@ -143,6 +168,13 @@ class Watchdog {
           poll(nullptr, 0, 100);
           continue;
         }
+        // The new instance ends this connection as it takes the grabs over: done.
+        if (cover_->Handed(restart_.Running())) {
+          cover_->RestorePanels();
+          return 0;
+        }
+        syslog(LOG_WARNING,
+               "the connection to the display was lost while covering; covering again");
         cover_->Hold();
         cover_->GrabAtOnce();
         since = Clock::now();
@@ -163,23 +195,47 @@ class Watchdog {
         };
         if (cover_->HandOver(found, program, wanted)) return 0;
       }
-      restart_.Tick();
+      TickRestart();
     }
+  }
+
+  // Starts the program again once the one before is gone: a program whose X connection was
+  // ended is given kExitWait to exit by itself (its socket closes), then killed.
+  void TickRestart() {
+    if (displayLost_ && !programGone_) {
+      pollfd fd{kSocketFd, POLLIN, 0};
+      char buffer[64];
+      if (poll(&fd, 1, 0) > 0 && read(kSocketFd, buffer, sizeof buffer) <= 0) {
+        programGone_ = true;
+      } else if (Clock::now() >= exitBy_) {
+        kill(program_, SIGKILL);
+        programGone_ = true;
+      }
+      if (!programGone_) return;
+    }
+    restart_.Tick();
   }
 
   std::vector<xcb_window_t> hiddenDocks_;
   std::unique_ptr<varnok::watchdog::Cover> cover_;
   varnok::watchdog::Restart restart_;
   std::optional<Clock::time_point> unreachableSince_;
-  pid_t program_ = 0;  // the program that started us: the socket's peer
+  pid_t program_ = 0;          // the program that started us: the socket's peer
+  xcb_window_t programCover_;  // its lock cover, XCB_WINDOW_NONE when not named
   bool hung_ = false;
+  // The program's X connection is open here (kDisplayFd), and the X server ended it.
+  bool displayHeld_ = fcntl(kDisplayFd, F_GETFD) != -1;
+  bool displayLost_ = false;
+  bool programGone_ = false;
+  Clock::time_point exitBy_{};
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: varnok-watchdog PROGRAM (with the program's socket as fd 3)\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr,
+                 "usage: varnok-watchdog PROGRAM [COVER] (with the program's socket as fd 3)\n");
     return 2;
   }
   // To the program's output as well (the watchdog inherits it), where its log is looked for.
@@ -193,6 +249,7 @@ int main(int argc, char** argv) {
   signal(SIGHUP, SIG_IGN);
   signal(SIGPIPE, SIG_IGN);
   // Connected while the program lives: its death costs no connection set-up.
-  Watchdog watchdog(argv[1]);
+  const auto cover = argc == 3 ? std::strtoul(argv[2], nullptr, 10) : 0;
+  Watchdog watchdog(argv[1], static_cast<xcb_window_t>(cover));
   return watchdog.Run();
 }

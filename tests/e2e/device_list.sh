@@ -20,25 +20,10 @@ e2e_wait_for 20 "the start to end" e2e_ready "$dir" || e2e_fail "no start; log: 
 e2e_wait_for 10 "the tray icon" e2e_tray_docked "$pid" || e2e_fail "no tray icon; log: $(log)"
 devices() { e2e_db show "$db" | sed -n 's/^UsbDeviceID "\(.*\)"$/\1/p'; }
 
-e2e_tray_click "$pid" 3
-e2e_wait_for 5 "the tray menu" e2e_has_popup "$pid" || e2e_fail "no tray menu; log: $(log)"
-xdotool key a
-e2e_wait_for 10 "the logon dialog" e2e_has_window "登陆验证" "$pid" || e2e_fail "no logon dialog; log: $(log)"
-e2e_type_password "$pid" secret
-e2e_wait_for 10 "the device list" e2e_has_window "Usb设置" "$pid" || e2e_fail "no device list; log: $(log)"
-win=$(e2e_window "Usb设置" "$pid")
-
-# A line shows as a change of the window's picture (the trace does not print lists).
-picture() { xwd -silent -id "$win" | md5sum; }
-usb_plug_shown() {
-  local before
-  before=$(picture)
-  usb_plug "$@"
-  e2e_wait_for 10 "a new line in the list" eval '[ "$(picture)" != "$before" ]' ||
-    e2e_fail "no line for device $*; log: $(log)"
-}
-usb_plug_shown 0781 5567 "KEY'0002"
-usb_plug_shown 0781 5567
+usb_open_device_list "$pid" secret "$dir/varnok.log"
+win=$USB_LIST_WINDOW
+usb_plug_listed usb_plug 0781 5567 "KEY'0002"
+usb_plug_listed usb_plug 0781 5567
 quoted="USB\\VID_0781&PID_5567\\KEY'0002" by_port="USB\\VID_0781&PID_5567\\1&2"
 e2e_keep_shot "$(e2e_window_shot "$win" device-list)"
 

@@ -468,6 +468,7 @@ e2e_start_typing_victim() {
 # e2e_victim_untouched: once unlocked the xterm takes keys again, and nothing typed while
 # the screen was locked ever reached it.
 e2e_victim_untouched() {
+  xdotool getwindowname "$victim" >/dev/null 2>&1 || e2e_fail "the xterm is gone (closed while locked?)"
   e2e_key "$victim" a
   xdotool type fter
   xdotool key Return

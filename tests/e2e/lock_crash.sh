@@ -4,7 +4,8 @@
 # watchdog's cover, then the new instance's lock), the panel stays hidden, typed keys never
 # reach the xterm, and a new instance comes up locked and takes over. In the end the
 # password still unlocks and the watchdog is gone; a clean exit while locked ends the
-# program, its watchdog and the cover, and nothing starts it again; the xterm takes keys.
+# program, its watchdog and the cover, and nothing starts it again; the xterm takes keys, and
+# another client the keyboard and the pointer.
 source "$(dirname "$0")/lib.sh"
 e2e_init
 e2e_start_desktop
@@ -89,4 +90,7 @@ e2e_never 3 "a new start" eval '[ -n "$(other_instance 0)" ]' ||
   e2e_fail "the program was started again after a clean exit"
 
 e2e_victim_untouched
+# Nothing of the program's X connection stays behind (its watchdog held a copy): another
+# client gets the keyboard and the pointer.
+e2e_start_grab_holder
 e2e_log "ok"

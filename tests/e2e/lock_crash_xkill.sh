@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The watchdog outlives the loss of its X connection, which any client may kill (XKillClient,
 # here xkill). Killed while the program is alive and locked, it connects again. Then the
-# program is killed with SIGKILL and the watchdog's cover is killed each time it shows, while
-# keys are typed: the watchdog starts the program again and covers again on a new connection,
-# the instance it started takes over, no key reaches the xterm, and the password unlocks.
+# program is killed with SIGKILL (again, up to 5 times, until the attack has seen the cover)
+# and the watchdog's cover is killed each time it shows, while keys are typed: the watchdog
+# starts the program again and covers again on a new connection, the instance it started
+# takes over, no key reaches the xterm, and the password unlocks.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lock_lib.sh"
 lock_start_watched
@@ -33,26 +34,31 @@ attack() {
 }
 e2e_spawn attack
 attacker=$E2E_PID
-old=$pid
-lock_signal KILL
 taken_over() {
   local new
   new=$(lock_instances | grep -vx "$old" | tail -1)
   [ -n "$new" ] && lock_up "$new" &&
     [ "$(grep -c '^lock covered' "$dir/varnok.log")" -gt "$lock_grabs_before" ]
 }
-deadline=$(($(date +%s) + 20 * ${E2E_PATIENCE:-4}))
-until taken_over; do
-  (($(date +%s) < deadline)) || e2e_fail "no instance took over; log: $(log)"
-  xdotool type leak
-  [ -n "$(lock_watchdogs)" ] || e2e_fail "no watchdog runs"
+# The watchdog covers only until the new instance takes over, which may be too short a time
+# for the attack to see its cover: the instance is killed again then, up to 5 times.
+for round in 1 2 3 4 5; do
+  old=$pid
+  lock_signal KILL
+  deadline=$(($(date +%s) + 20 * ${E2E_PATIENCE:-4}))
+  until taken_over; do
+    (($(date +%s) < deadline)) || e2e_fail "no instance took over; log: $(log)"
+    xdotool type leak
+    [ -n "$(lock_watchdogs)" ] || e2e_fail "no watchdog runs"
+  done
+  # Once more while the hand-over ends.
+  sleep 1
+  lock_next_instance "$old"
+  [ -s "$kills" ] && break
 done
-# Once more while the hand-over ends.
-sleep 1
 kill "$attacker"
-e2e_log "the watchdog's cover was killed $(wc -l <"$kills") times"
+e2e_log "the watchdog's cover was killed $(wc -l <"$kills") times in $round rounds"
 [ -s "$kills" ] || e2e_fail "the attack never found the watchdog's cover"
-lock_next_instance "$old"
 lock_unlock
 e2e_victim_untouched
 e2e_log "ok"

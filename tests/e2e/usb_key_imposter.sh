@@ -17,7 +17,8 @@ pid=$E2E_PID
 e2e_wait_for 20 "the start to finish" e2e_ready "$dir" || e2e_fail "not ready; log: $(cat "$dir/varnok.log")"
 e2e_wait_for 10 "the lock at start" e2e_locked "$pid" || e2e_fail "not locked at start"
 
-# The proof of a missing key fails at once; two seconds without a dialog are a clear no.
+# The proof of a missing key fails once its node has been waited for (half a second); two
+# seconds without a dialog are a clear no.
 usb_plug 0781 5567 4C530001
 e2e_never 2 "a logon dialog" usb_logon_shown "$pid" ||
   e2e_fail "the bound key's IDs without the key brought up the logon dialog"

@@ -7,14 +7,19 @@
 // Commands on stdin, one a line:
 //   plug VID PID [SERIAL]  a device on the next free port of root hub usb1 ("1-1", "1-2", ...),
 //                          announced by an "add" uevent
+//   key NODE [PORT]        makes the device a security key: a hidraw node /dev/NODE under it,
+//                          marked ID_SECURITY_TOKEN=1 as udev marks a FIDO key's node, with an
+//                          "add" uevent of its own (default: the device plugged last). On a
+//                          real machine too the node follows its device's uevent, once the
+//                          driver and udev's rules are done with it.
 //   unplug [PORT]          a "remove" uevent, then the device leaves sysfs (default: the device
-//                          plugged last)
+//                          plugged last); a key's node goes first, with a "remove" of its own
 //   change [PORT]          a "change" uevent (default as for unplug)
 //   now                    only the clock, to time something else against the uevents
 //   quit                   (or the end of input) stops the program and removes the testbed
 // Replies on stdout, one a line; T is "MONO WALL", CLOCK_MONOTONIC and CLOCK_REALTIME in
 // nanoseconds, read just before the device changed (for plug: before its sysfs is written):
-//   started PID | add PORT T | remove PORT T | change PORT T | now T | error TEXT |
+//   started PID | add PORT T | key PORT T | remove PORT T | change PORT T | now T | error TEXT |
 //   exited STATUS (the program ended; so does usb-testbed, with the program's status)
 // The program's own output goes to stderr: stdout carries the replies only.
 //
@@ -146,6 +151,20 @@ class Devices {
     return "add " + name + " " + stamp;
   }
 
+  std::string Key(const std::vector<std::string>& args) {
+    if (args.empty() || args[0].find('/') != std::string::npos)
+      return "error usage: key NODE [PORT]";
+    const auto name = Pick({args.begin() + 1, args.end()});
+    if (!name) return "error no such device";
+    if (nodes_.contains(*name)) return "error the device has a key node already";
+    const std::string stamp = Stamp();
+    const std::string path = AddDevice("hidraw", args[0], devices_[*name].c_str(), {},
+                                       {"DEVNAME", "/dev/" + args[0], "ID_SECURITY_TOKEN", "1"});
+    if (path.empty()) return "error the testbed refused the key node";
+    nodes_[*name] = path;
+    return "key " + *name + " " + stamp;
+  }
+
   std::string Unplug(const std::vector<std::string>& args) {
     const auto name = Pick(args);
     if (!name) return "error no such device";
@@ -153,6 +172,11 @@ class Devices {
     // As the kernel does it: the removal is announced while sysfs still holds the device,
     // and it is gone before a listener gets to read it.
     const std::string stamp = Stamp();
+    if (auto node = nodes_.find(*name); node != nodes_.end()) {
+      umockdev_testbed_uevent(testbed_.get(), node->second.c_str(), "remove");
+      umockdev_testbed_remove_device(testbed_.get(), node->second.c_str());
+      nodes_.erase(node);
+    }
     umockdev_testbed_uevent(testbed_.get(), path.c_str(), "remove");
     umockdev_testbed_remove_device(testbed_.get(), path.c_str());
     devices_.erase(*name);
@@ -192,6 +216,11 @@ class Devices {
   std::string AddDevice(const std::string& name, const char* parent,
                         const std::vector<std::string>& attributes,
                         const std::vector<std::string>& properties) {
+    return AddDevice("usb", name, parent, attributes, properties);
+  }
+  std::string AddDevice(const char* subsystem, const std::string& name, const char* parent,
+                        const std::vector<std::string>& attributes,
+                        const std::vector<std::string>& properties) {
     const auto terminated = [](const std::vector<std::string>& pairs) {
       std::vector<gchar*> list;
       for (const auto& text : pairs) list.push_back(const_cast<gchar*>(text.c_str()));
@@ -200,7 +229,7 @@ class Devices {
     };
     auto attributeList = terminated(attributes);
     auto propertyList = terminated(properties);
-    GText path(umockdev_testbed_add_devicev(testbed_.get(), "usb", name.c_str(), parent,
+    GText path(umockdev_testbed_add_devicev(testbed_.get(), subsystem, name.c_str(), parent,
                                             attributeList.data(), propertyList.data()));
     return path ? path.get() : "";
   }
@@ -208,6 +237,7 @@ class Devices {
   Testbed testbed_;
   std::string hub_;
   std::map<std::string, std::string> devices_;  // port name -> sysfs path
+  std::map<std::string, std::string> nodes_;    // port name -> its key node's sysfs path
   std::vector<std::string> order_;              // port names, oldest first
   int lastDevnum_ = 1;
 };
@@ -276,6 +306,8 @@ bool Command(Devices& devices, const std::string& line) {
   words.erase(words.begin());
   if (command == "plug") {
     Reply(devices.Plug(words));
+  } else if (command == "key") {
+    Reply(devices.Key(words));
   } else if (command == "unplug") {
     Reply(devices.Unplug(words));
   } else if (command == "change") {

@@ -10,8 +10,10 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <thread>
 #include <utility>
 
@@ -153,6 +155,34 @@ std::string TextOf(cbor_item_t* item) {
   return std::string(reinterpret_cast<const char*>(cbor_string_handle(item)),
                      cbor_string_length(item));
 }
+
+std::string Hex(const Bytes& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string text;
+  for (uint8_t b : bytes) {
+    text.push_back(digits[b >> 4]);
+    text.push_back(digits[b & 15]);
+  }
+  return text;
+}
+
+bool FromHex(const std::string& text, Bytes& out) {
+  if (text.size() % 2) return false;
+  out.clear();
+  for (size_t i = 0; i < text.size(); i += 2) {
+    unsigned value = 0;
+    if (std::sscanf(text.c_str() + i, "%2x", &value) != 1) return false;
+    out.push_back(static_cast<uint8_t>(value));
+  }
+  return true;
+}
+
+const std::pair<SoftKey::Behaviour, const char*> kBehaviourNames[] = {
+    {SoftKey::Behaviour::Honest, "honest"},
+    {SoftKey::Behaviour::BadSignature, "bad-signature"},
+    {SoftKey::Behaviour::Refuses, "refuses"},
+    {SoftKey::Behaviour::Untouched, "untouched"},
+};
 
 struct Credential {
   Bytes id;
@@ -339,6 +369,13 @@ void* IoOpen(const char* node) {
 
 void IoClose(void*) {}
 
+// A key opened from its file, stored back there when it made a credential meanwhile.
+struct Stored {
+  SoftKey key;
+  std::string path;
+  size_t credentials = 0;
+};
+
 int IoWrite(void* handle, const unsigned char* buf, size_t len) {
   auto* key = static_cast<SoftKey*>(handle);
   // A report ID byte, then the frame.
@@ -373,6 +410,28 @@ int IoRead(void* handle, unsigned char* buf, size_t len, int ms) {
   return static_cast<int>(kReport);
 }
 
+void* StoredOpen(const char* path) {
+  auto stored = std::make_unique<Stored>();
+  if (!path || !stored->key.Load(path)) return nullptr;
+  stored->path = path;
+  stored->credentials = stored->key.Internals().credentials.size();
+  return stored.release();
+}
+
+void StoredClose(void* handle) {
+  const std::unique_ptr<Stored> stored(static_cast<Stored*>(handle));
+  if (stored->key.Internals().credentials.size() != stored->credentials)
+    stored->key.Save(stored->path);
+}
+
+int StoredRead(void* handle, unsigned char* buf, size_t len, int ms) {
+  return IoRead(&static_cast<Stored*>(handle)->key, buf, len, ms);
+}
+
+int StoredWrite(void* handle, const unsigned char* buf, size_t len) {
+  return IoWrite(&static_cast<Stored*>(handle)->key, buf, len);
+}
+
 }  // namespace
 
 SoftKey::SoftKey() : impl_(std::make_unique<Impl>()) {
@@ -390,6 +449,70 @@ SoftKey::~SoftKey() {
 void SoftKey::Attach(fido_dev_t* dev) {
   static const fido_dev_io_t io = {IoOpen, IoClose, IoRead, IoWrite};
   fido_dev_set_io_functions(dev, &io);
+}
+
+void SoftKey::AttachStored(fido_dev_t* dev) {
+  static const fido_dev_io_t io = {StoredOpen, StoredClose, StoredRead, StoredWrite};
+  fido_dev_set_io_functions(dev, &io);
+}
+
+bool SoftKey::Load(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::vector<Credential> loaded;
+  Behaviour loadedBehaviour = Behaviour::Honest;
+  int loadedDelay = 0;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string what;
+    if (!(words >> what)) continue;
+    if (what == "behaviour") {
+      std::string name;
+      words >> name;
+      bool known = false;
+      for (const auto& [b, text] : kBehaviourNames)
+        if (name == text) loadedBehaviour = b, known = true;
+      if (!known) return false;
+    } else if (what == "delay-ms") {
+      if (!(words >> loadedDelay)) return false;
+    } else if (what == "credential") {
+      std::string rp, idHex, keyHex;
+      Bytes id, der;
+      if (!(words >> rp >> idHex >> keyHex) || !FromHex(idHex, id) || !FromHex(keyHex, der))
+        return false;
+      const unsigned char* p = der.data();
+      Pkey key(d2i_AutoPrivateKey(nullptr, &p, static_cast<long>(der.size())));
+      if (!key) return false;
+      loaded.push_back({std::move(id), rp, std::move(key)});
+    } else {
+      return false;
+    }
+  }
+  std::lock_guard lock(impl_->mutex);
+  impl_->credentials = std::move(loaded);
+  behaviour = loadedBehaviour;
+  delayMs = loadedDelay;
+  return true;
+}
+
+bool SoftKey::Save(const std::string& path) const {
+  std::ostringstream out;
+  for (const auto& [b, text] : kBehaviourNames)
+    if (b == behaviour) out << "behaviour " << text << '\n';
+  out << "delay-ms " << delayMs << '\n';
+  {
+    std::lock_guard lock(impl_->mutex);
+    for (const auto& c : impl_->credentials) {
+      unsigned char* der = nullptr;
+      const int len = i2d_PrivateKey(c.key.get(), &der);
+      if (len <= 0) return false;
+      out << "credential " << c.rp << ' ' << Hex(c.id) << ' ' << Hex(Bytes(der, der + len)) << '\n';
+      OPENSSL_free(der);
+    }
+  }
+  std::ofstream file(path, std::ios::trunc);
+  file << out.str();
+  return static_cast<bool>(file.flush());
 }
 
 }  // namespace varnok::test

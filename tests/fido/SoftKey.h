@@ -1,6 +1,7 @@
 // A FIDO2 security key in software for the tests: CTAPHID framing over libfido2's custom
 // I/O functions, and CTAP2 getInfo, makeCredential and getAssertion with ES256 keys made by
-// OpenSSL. Each key has a node name ("soft:N") that the I/O functions open.
+// OpenSSL. Each key has a node name ("soft:N") that the I/O functions open. A key can also
+// live in a file (its credentials, behaviour and delay), for another process to open it.
 #pragma once
 
 #include <atomic>
@@ -38,6 +39,14 @@ class SoftKey {
 
   // Gives a device the I/O functions that reach the soft keys by node name.
   static void Attach(fido_dev_t* dev);
+  // Gives a device I/O functions that open the key stored in the file named by the path
+  // given to fido_dev_open, and store it back (with credentials made meanwhile) on close.
+  static void AttachStored(fido_dev_t* dev);
+
+  // The key as a file: "behaviour NAME", "delay-ms N" and "credential RP ID-HEX KEY-HEX"
+  // lines (the private key in DER). False when the file cannot be read or written whole.
+  bool Load(const std::string& path);
+  bool Save(const std::string& path) const;
 
   struct Impl;
   Impl& Internals() { return *impl_; }

@@ -4,6 +4,7 @@
 #include <fido.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,8 +33,14 @@ class Fido : public ::testing::Test {
  protected:
   // Which soft key answers under a device ID; none: no FIDO node there.
   std::map<std::string, SoftKey*> under;
+  // Lookups that find no node yet: the node follows its device's uevent.
+  std::atomic<int> lookupsBeforeNode{0};
   std::shared_ptr<Fido2Operations> ops = std::make_shared<Fido2Operations>(
       [this](const std::string& id) -> std::optional<std::string> {
+        if (lookupsBeforeNode > 0) {
+          --lookupsBeforeNode;
+          return std::nullopt;
+        }
         auto it = under.find(id);
         if (it == under.end()) return std::nullopt;
         return it->second->Node();
@@ -60,6 +67,15 @@ TEST_F(Fido, BoundKeyProvesItselfWithoutATouchOverAFreshChallengeEachTime) {
   }
   EXPECT_EQ(key.assertions, 2);
   EXPECT_NE(key.challenges[0], key.challenges[1]);
+}
+
+TEST_F(Fido, AKeyNodeThatFollowsItsDeviceIsWaitedFor) {
+  SoftKey key;
+  const Credential c = Bind(key);
+  lookupsBeforeNode = 5;
+  const ProofResult r = ops->Prove(kKeyId, c, 2000);
+  EXPECT_EQ(r.outcome, ProofOutcome::Proven) << r.detail;
+  EXPECT_EQ(lookupsBeforeNode, 0);
 }
 
 TEST_F(Fido, WhatIsNotTheBoundKeyDoesNotProveIt) {
@@ -138,6 +154,14 @@ TEST_F(Fido, AnswersArriveThroughTheEventLoopAndALateKeyTimesOut) {
   ASSERT_TRUE(loop.RunUntil([&] { return got.has_value(); }));
   EXPECT_EQ(got->outcome, ProofOutcome::TimedOut);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
+
+  // A device with no key under it is said to be one within the time, not timed out.
+  under.erase(kKeyId);
+  got.reset();
+  request = keys.Prove(kKeyId, c, 1500, [&](const ProofResult& r) { got = r; });
+  ASSERT_TRUE(loop.RunUntil([&] { return got.has_value(); }));
+  EXPECT_EQ(got->outcome, ProofOutcome::NoKey);
+  under[kKeyId] = &key;
 
   // A request dropped before its answer never answers.
   key.delayMs = 0;

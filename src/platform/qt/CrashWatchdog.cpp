@@ -84,8 +84,10 @@ void CrashWatchdog::Start() {
   // maps took 20 ms and more; spawning shares them until exec. A session of its own keeps
   // the program's terminal and process group from taking the watchdog along.
   const std::string program = exe.string();
+  // The cover's id names our X client for the watchdog, wherever the cover lies.
+  std::string coverId = std::to_string(cover_.winId());
   char* const argv[] = {const_cast<char*>(watchdog.c_str()), const_cast<char*>(program.c_str()),
-                        nullptr};
+                        coverId.data(), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&actions);

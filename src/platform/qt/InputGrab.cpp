@@ -138,6 +138,11 @@ void InputGrab::Try() {
   if (!wanted_) return;
   const xcb_window_t target = Target();
   uint8_t status = GrabOn(target);
+  // Started again by the crash watchdog, whose cover holds the grabs: taken from it.
+  if (status == XCB_GRAB_STATUS_ALREADY_GRABBED && target != x11::Root()) {
+    WatchWatchdog();
+    status = TakeFromWatchdog(target);
+  }
   // The lock window maps a moment after it is shown: hold the input on the root meanwhile.
   if (status == XCB_GRAB_STATUS_NOT_VIEWABLE && target != x11::Root()) GrabOn(x11::Root());
   const bool held = on_[kKeyboard] != XCB_NONE && on_[kPointer] != XCB_NONE;
@@ -167,7 +172,8 @@ void InputGrab::Try() {
   Schedule();
 }
 
-// Told to the crash watchdog that covers after a crash: it lets go of the screen now.
+// Told to the crash watchdog that covers after a crash: it lets go of the screen now (it has
+// already, when the grabs were taken from it).
 void InputGrab::MarkHeld(xcb_window_t cover) {
   xcb_connection_t* c = x11::Connection();
   if (!c) return;
@@ -181,6 +187,7 @@ void InputGrab::WatchWatchdog() {
   const auto now = std::chrono::steady_clock::now();
   if (now - watchdogLooked_ < kSlowPeriod) return;
   watchdogLooked_ = now;
+  parentWatchdog_ = XCB_NONE;
   xcb_connection_t* c = x11::Connection();
   if (!c) return;
   // On the root, or in the overlay window with the program's own.
@@ -202,8 +209,55 @@ void InputGrab::WatchWatchdog() {
     if (!reply || xcb_get_property_value_length(reply.get()) != 4) continue;
     const uint32_t mask[] = {XCB_EVENT_MASK_FOCUS_CHANGE};
     xcb_change_window_attributes(c, children[i], XCB_CW_EVENT_MASK, mask);
+    if (*static_cast<const uint32_t*>(xcb_get_property_value(reply.get())) ==
+        static_cast<uint32_t>(getppid()))
+      parentWatchdog_ = children[i];
   }
   xcb_flush(c);
+}
+
+uint8_t InputGrab::TakeFromWatchdog(xcb_window_t cover) {
+  xcb_connection_t* c = x11::Connection();
+  if (!c || parentWatchdog_ == XCB_NONE) return XCB_GRAB_STATUS_ALREADY_GRABBED;
+  // Held for two round trips; let go on every path.
+  xcb_grab_server(c);
+  const uint8_t status = TakeUnderServerGrab(cover);
+  xcb_ungrab_server(c);
+  xcb_flush(c);
+  if (status == XCB_GRAB_STATUS_SUCCESS)
+    trace::Line("grabs taken from the watchdog %lld", trace::NowNs());
+  return status;
+}
+
+uint8_t InputGrab::TakeUnderServerGrab(xcb_window_t cover) {
+  xcb_connection_t* c = x11::Connection();
+  const xcb_window_t watchdog = parentWatchdog_;
+  // Both windows are looked at again now that nothing can change them: our cover viewable
+  // (the grabs cannot fail on it), the watchdog's up and still the one that started us (its
+  // cover's id may have gone to another client's window since it was looked for).
+  auto ours = xcb_get_window_attributes(c, cover);
+  auto theirs = xcb_get_window_attributes(c, watchdog);
+  auto mark = xcb_get_property(c, 0, watchdog, x11::Atom(watchdog::kWatchdogProperty),
+                               XCB_ATOM_CARDINAL, 0, 1);
+  x11::Reply<xcb_get_window_attributes_reply_t> oursReply(
+      xcb_get_window_attributes_reply(c, ours, nullptr));
+  x11::Reply<xcb_get_window_attributes_reply_t> theirsReply(
+      xcb_get_window_attributes_reply(c, theirs, nullptr));
+  x11::Reply<xcb_get_property_reply_t> markReply(xcb_get_property_reply(c, mark, nullptr));
+  const bool ready = oursReply && oursReply->map_state == XCB_MAP_STATE_VIEWABLE && theirsReply &&
+                     theirsReply->map_state == XCB_MAP_STATE_VIEWABLE && markReply &&
+                     xcb_get_property_value_length(markReply.get()) == 4 &&
+                     *static_cast<const uint32_t*>(xcb_get_property_value(markReply.get())) ==
+                         static_cast<uint32_t>(getppid());
+  if (!ready) return XCB_GRAB_STATUS_ALREADY_GRABBED;
+  xcb_kill_client(c, watchdog);
+  parentWatchdog_ = XCB_NONE;
+  xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, cover, XCB_CURRENT_TIME);
+  const uint8_t status = GrabOn(cover);
+  // Marked before the server lets the watchdog run again: it sees the mark when it finds its
+  // connection gone, and ends instead of covering again.
+  if (status == XCB_GRAB_STATUS_SUCCESS) MarkHeld(cover);
+  return status;
 }
 
 void InputGrab::Report(uint8_t status) {

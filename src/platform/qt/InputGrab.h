@@ -6,7 +6,9 @@
 // X11 grabs fail while another client holds one (an open menu) or the window is not
 // viewable yet: they are tried again every few ms for about a second, then every 100 ms for
 // as long as they are wanted. A failure that outlasts the first second goes to the event
-// log, and so does the late success; nothing claims a grab that is not held.
+// log, and so does the late success; nothing claims a grab that is not held. An instance
+// started again after a crash takes them from the crash watchdog's cover in one server grab
+// (watchdog/Protocol.h), so that no other client gets the keyboard in between.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -54,8 +56,15 @@ class InputGrab : public QAbstractNativeEventFilter {
   void Report(uint8_t status);
   void MarkHeld(xcb_window_t cover);
   // Selects the focus events of the crash watchdog's cover, which holds the grabs after a
-  // crash: its NotifyUngrab is the moment to grab (the event filter tries at once).
+  // crash: its NotifyUngrab is the moment to grab (the event filter tries at once). Notes the
+  // cover of the watchdog that started this instance, if one is up.
   void WatchWatchdog();
+  // Takes the grabs from the watchdog that started this instance in one go, under a server
+  // grab: its cover's connection is ended (its grabs go with it) and ours are taken and
+  // marked, so that no other client runs in between. Returns the worst status as GrabOn;
+  // kAlreadyGrabbed untouched when there is no such watchdog cover up.
+  uint8_t TakeFromWatchdog(xcb_window_t cover);
+  uint8_t TakeUnderServerGrab(xcb_window_t cover);
 
   EventLog& log_;
   QTimer timer_;
@@ -66,6 +75,7 @@ class InputGrab : public QAbstractNativeEventFilter {
   bool traced_ = false;
   uint8_t lastFailure_ = XCB_GRAB_STATUS_SUCCESS;
   std::chrono::steady_clock::time_point watchdogLooked_{};
+  xcb_window_t parentWatchdog_ = XCB_NONE;  // the cover of the watchdog that started us
   std::function<void()> onCovered_;
 };
 

@@ -244,6 +244,7 @@ void QtDesktop::PostMessage(WindowHandle window, uint32_t message, uintptr_t, in
     return;
   }
   if (!onX11_) return;
+  trace::Line("close asked 0x%x", static_cast<unsigned>(window));
   // The window manager closes it politely (WM_DELETE_WINDOW) or ends its client. Source 2:
   // the request comes on the user's behalf, as from a pager.
   x11::SendToRoot(static_cast<xcb_window_t>(window), x11::Atom("_NET_CLOSE_WINDOW"),

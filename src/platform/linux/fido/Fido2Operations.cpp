@@ -4,10 +4,13 @@
 #include <fido/es256.h>
 #include <sys/random.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "platform/linux/fido/SecurityKeyNode.h"
 
@@ -47,6 +50,13 @@ std::string Why(const char* what, int r) {
   return std::string(what) + ": " + fido_strerr(r);
 }
 
+// A key's node follows its USB device's uevent, which asks for the proof: the driver makes it
+// and udev's rules mark it a security key a few to some tens of ms later. It is looked for
+// every few ms for up to a third of the proof's time, so that a device with no key under it
+// is said to be one before the time is over.
+constexpr auto kNodeLookEvery = std::chrono::milliseconds(5);
+constexpr int kNodeWaitShare = 3;
+
 void InitOnce() {
   static std::once_flag once;
   std::call_once(once, [] { fido_init(0); });
@@ -64,16 +74,28 @@ bool Fido2Operations::IsSecurityKey(const std::string& deviceId) {
   return findNode_(deviceId).has_value();
 }
 
+std::optional<std::string> Fido2Operations::AwaitNode(const std::string& deviceId, int waitMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  for (;;) {
+    if (auto node = findNode_(deviceId)) return node;
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(kNodeLookEvery);
+  }
+}
+
 ProofResult Fido2Operations::Prove(const std::string& deviceId, const Credential& credential,
                                    int timeoutMs) {
-  const auto node = findNode_(deviceId);
+  const auto start = std::chrono::steady_clock::now();
+  const auto node = AwaitNode(deviceId, timeoutMs / kNodeWaitShare);
   if (!node) return {ProofOutcome::NoKey, {}};
   DevicePtr dev(fido_dev_new());
   if (!dev) return {ProofOutcome::Failed, "out of memory"};
   if (prepare_) prepare_(dev.get());
   if (int r = fido_dev_open(dev.get(), node->c_str()); r != FIDO_OK)
     return {ProofOutcome::Failed, Why(node->c_str(), r)};
-  fido_dev_set_timeout(dev.get(), timeoutMs);
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  fido_dev_set_timeout(dev.get(), std::max(1, timeoutMs - static_cast<int>(waited.count())));
 
   std::array<unsigned char, 32> challenge{};
   if (!FreshRandom(challenge)) return {ProofOutcome::Failed, "no random challenge"};

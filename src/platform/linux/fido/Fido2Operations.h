@@ -31,6 +31,9 @@ class Fido2Operations : public KeyOperations {
   BindResult MakeCredential(const std::string& deviceId, int timeoutMs) override;
 
  private:
+  // The key's node, looked for until it shows or `waitMs` is over.
+  std::optional<std::string> AwaitNode(const std::string& deviceId, int waitMs);
+
   FindNode findNode_;
   Prepare prepare_;
 };
