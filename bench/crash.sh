@@ -60,7 +60,7 @@ instances() { pgrep -f "^$dir/varnok$" || true; }
 watchdogs() { pgrep -f "^$dir/varnok-watchdog" || true; }
 # Programs the watchdog starts are not this script's children: ended by their ids at the end.
 e2e_before_cleanup 'kill $(instances) $(watchdogs) 2>/dev/null || true'
-watchdog_cover() { xdotool search --onlyvisible --name '^varnok-watchdog$' 2>/dev/null || true; }
+watchdog_cover() { e2e_window varnok-watchdog; }
 grabs() { grep -c '^lock covered' "$log" || true; }
 
 # ready_to_kill N: the instance $pid is locked and holds the grabs (the Nth "lock covered" of

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <unistd.h>
+#include <xcb/composite.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -52,6 +53,16 @@ Cover::Cover(std::vector<xcb_window_t>& hiddenDocks) : hiddenDocks_(hiddenDocks)
   coverAtom_ = Atom(kCoverProperty);
   heldAtom_ = Atom(kHeldProperty);
   clientList_ = Atom("_NET_CLIENT_LIST");
+  // Asked now, so that covering costs no more round trips than it must. The overlay window
+  // came with version 0.3.
+  const xcb_query_extension_reply_t* composite = xcb_get_extension_data(c, &xcb_composite_id);
+  if (composite && composite->present) {
+    Reply<xcb_composite_query_version_reply_t> version(xcb_composite_query_version_reply(
+        c, xcb_composite_query_version(c, XCB_COMPOSITE_MAJOR_VERSION, XCB_COMPOSITE_MINOR_VERSION),
+        nullptr));
+    composite_ = version && (version->major_version > 0 || version->minor_version >= 3);
+  }
+  compositor_ = Atom("_NET_WM_CM_S0");
   // Made now, while the program lives, so that its death costs a map and a grab only.
   window_ = xcb_generate_id(connection_);
   const uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
@@ -127,6 +138,8 @@ void Cover::Fit() {
 void Cover::Hold(pid_t dead, xcb_window_t deadCover) {
   // The screen may have changed its size since the cover was made.
   Fit();
+  // Taken while the dead program's connection still holds it, so it stays mapped.
+  EnterOverlay();
   // Looked for before the server grab, which lasts one round trip at most.
   if (dead > 0 && deadCover == XCB_WINDOW_NONE) deadCover = Marked(dead, coverAtom_);
   Grabs grabs;
@@ -147,8 +160,29 @@ void Cover::Hold(pid_t dead, xcb_window_t deadCover) {
   const uint32_t rootMask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
                                XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE};
   xcb_change_window_attributes(connection_, screen_->root, XCB_CW_EVENT_MASK, rootMask);
+  // The new instance's cover maps in the overlay window too.
+  if (overlay_ != XCB_WINDOW_NONE) {
+    const uint32_t overlayMask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+    xcb_change_window_attributes(connection_, overlay_, XCB_CW_EVENT_MASK, overlayMask);
+  }
   HideDocks();
   xcb_flush(connection_);
+}
+
+void Cover::EnterOverlay() {
+  if (overlay_ != XCB_WINDOW_NONE || !composite_) return;
+  // A compositor paints its picture of the screen over the overlay window's children: the
+  // cover stays on the root, where it is composited as any window.
+  Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+      connection_, xcb_get_selection_owner(connection_, compositor_), nullptr));
+  if (!owner || owner->owner != XCB_WINDOW_NONE) return;
+  // Held by the dead program's connection still, and by this one until the watchdog ends:
+  // it stays mapped, above every child of the root, through the hand-over.
+  Reply<xcb_composite_get_overlay_window_reply_t> reply(xcb_composite_get_overlay_window_reply(
+      connection_, xcb_composite_get_overlay_window(connection_, screen_->root), nullptr));
+  if (!reply || reply->overlay_win == XCB_WINDOW_NONE) return;
+  overlay_ = reply->overlay_win;
+  xcb_reparent_window(connection_, window_, overlay_, 0, 0);
 }
 
 // Ending the client releases its grabs and destroys its cover; the server grab keeps every
@@ -244,12 +278,38 @@ bool Cover::Viewable(xcb_window_t window) {
   return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
-xcb_window_t Cover::Marked(pid_t program, xcb_atom_t property) {
+std::vector<xcb_window_t> Cover::Children(xcb_window_t window) {
   Reply<xcb_query_tree_reply_t> tree(
-      xcb_query_tree_reply(connection_, xcb_query_tree(connection_, screen_->root), nullptr));
-  if (!tree || program <= 0) return XCB_WINDOW_NONE;
+      xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+  if (!tree) return {};
   const xcb_window_t* children = xcb_query_tree_children(tree.get());
-  const int n = xcb_query_tree_children_length(tree.get());
+  return {children, children + xcb_query_tree_children_length(tree.get())};
+}
+
+std::vector<xcb_window_t> Cover::TopWindows() {
+  std::vector<xcb_window_t> windows = Children(screen_->root);
+  xcb_window_t overlay = overlay_;
+  if (overlay == XCB_WINDOW_NONE && composite_) {
+    // Not taken: the window at the root's corner that the root's children leave out.
+    Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
+        connection_, xcb_translate_coordinates(connection_, screen_->root, screen_->root, 0, 0),
+        nullptr));
+    if (at && at->child != XCB_WINDOW_NONE &&
+        std::find(windows.begin(), windows.end(), at->child) == windows.end())
+      overlay = at->child;
+  }
+  if (overlay != XCB_WINDOW_NONE) {
+    const std::vector<xcb_window_t> inside = Children(overlay);
+    windows.insert(windows.end(), inside.begin(), inside.end());
+  }
+  return windows;
+}
+
+xcb_window_t Cover::Marked(pid_t program, xcb_atom_t property) {
+  if (program <= 0) return XCB_WINDOW_NONE;
+  const std::vector<xcb_window_t> windows = TopWindows();
+  const xcb_window_t* children = windows.data();
+  const int n = static_cast<int>(windows.size());
   // Every request goes out before the first reply is read: one round trip for them all.
   std::vector<xcb_get_property_cookie_t> cookies;
   cookies.reserve(static_cast<size_t>(n));

@@ -1,8 +1,9 @@
 // The watchdog's hold on the X display once the program has died while locked: one black
 // window over the whole root (every monitor, and it follows the root's size), kept above
-// every other window, the keyboard and the pointer grabbed, the panels unmapped. It lets go
-// only to the new instance of the program whose lock cover is up, and then only once that
-// instance holds the keyboard.
+// every other window (in the Composite extension's overlay window where the server has one
+// and no compositor runs, as the program's lock windows are), the keyboard and the pointer grabbed,
+// the panels unmapped. It lets go only to the new instance of the program whose lock cover is up,
+// and then only once that instance holds the keyboard.
 #pragma once
 
 #include <sys/types.h>
@@ -34,12 +35,12 @@ class Cover {
   }
   int Fd() const;
 
-  // Maps the cover, raises it, gives it the focus, takes the grabs and unmaps the panels.
-  // With `dead` the program whose connection the watchdog still holds open: its X client
-  // (found by `deadCover`, else by the cover marked with its id among the root's windows) is
-  // ended in the same server grab, so that no other client runs between the release of its
-  // grabs and the cover's. Without (0), or its cover not found, the grabs are tried once
-  // (the dead program's connection may still hold them).
+  // Maps the cover (in the overlay window), raises it, gives it the focus, takes the grabs and
+  // unmaps the panels. With `dead` the program whose connection the watchdog still holds open: its
+  // X client (found by `deadCover`, else by the cover marked with its id among the root's windows)
+  // is ended in the same server grab, so that no other client runs between the release of its grabs
+  // and the cover's. Without (0), or its cover not found, the grabs are tried once (the dead
+  // program's connection may still hold them).
   void Hold(pid_t dead = 0, xcb_window_t deadCover = XCB_WINDOW_NONE);
   // Tries the grabs again at once for 100 ms: the X server lets the dead program's grabs go
   // the moment it has read that connection's end. Grabs still missing then are taken by Tick.
@@ -87,6 +88,13 @@ class Cover {
   // The hand-over failed: holds on.
   bool Resume();
   void Raise();
+  // Takes the overlay window and moves the unmapped cover into it; where the server has no
+  // Composite extension, or a compositor runs, the cover stays on the root.
+  void EnterOverlay();
+  std::vector<xcb_window_t> Children(xcb_window_t window);
+  // The root's children, then the overlay window's while it is mapped (the program's lock
+  // windows are there): held by this cover, or found without being taken.
+  std::vector<xcb_window_t> TopWindows();
   // Gives the cover the root window's size (every monitor, after any change of screens).
   void Fit();
   bool Viewable(xcb_window_t window);
@@ -107,6 +115,9 @@ class Cover {
   xcb_connection_t* connection_ = nullptr;
   xcb_screen_t* screen_ = nullptr;
   xcb_window_t window_ = XCB_WINDOW_NONE;
+  bool composite_ = false;                  // the server has the overlay window
+  xcb_atom_t compositor_ = XCB_ATOM_NONE;   // the selection a running compositor owns
+  xcb_window_t overlay_ = XCB_WINDOW_NONE;  // held from Hold on, while connected
   std::vector<xcb_window_t>& hiddenDocks_;
   bool keyboard_ = false;
   bool pointer_ = false;

@@ -9,6 +9,9 @@ shopt -s inherit_errexit
 E2E_REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 : "${VARNOK_BIN_DIR:=$E2E_REPO/build/bin}"
 : "${VARNOK_SHOTS_DIR:=$(dirname "$VARNOK_BIN_DIR")/e2e-shots}"
+# The tests' own clients: another client's windows and a look at the stacking, a key flood.
+: "${VARNOK_STACK_PROBE:=$(dirname "$VARNOK_BIN_DIR")/tests/e2e/stack-probe}"
+: "${VARNOK_KEY_FLOOD:=$(dirname "$VARNOK_BIN_DIR")/tests/e2e/key-flood}"
 E2E_PIDS=()
 E2E_TMP=""
 
@@ -159,12 +162,24 @@ RC
 
 e2e_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 
+# The mapped windows in the Composite overlay window, where the lock puts its own, while it
+# is mapped: "ID<tab>PID<tab>TITLE" a line, ids in decimal (stack-probe overlay; the tree
+# xdotool walks from the root leaves the overlay window out). Nothing without the probe.
+e2e_overlay_windows() {
+  [ -x "$VARNOK_STACK_PROBE" ] || return 0
+  "$VARNOK_STACK_PROBE" overlay 2>/dev/null || true
+}
+
 # The visible window titled exactly NAME, optionally of process PID; empty if none.
 e2e_window() {
   local name=$1 pid=${2:-}
   local args=(search --onlyvisible --name "^${name}\$")
   [ -n "$pid" ] && args=(search --all --onlyvisible --pid "$pid" --name "^${name}\$")
-  xdotool "${args[@]}" 2>/dev/null | head -n1
+  {
+    xdotool "${args[@]}" 2>/dev/null || true
+    e2e_overlay_windows | awk -F '\t' -v name="$name" -v pid="$pid" \
+      '$3 == name && (pid == "" || $2 == pid) {print $1}'
+  } | head -n1
 }
 e2e_has_window() { [ -n "$(e2e_window "$@")" ]; }
 
@@ -173,7 +188,10 @@ e2e_has_window() { [ -n "$(e2e_window "$@")" ]; }
 # after the windows, so an icon docked in between is still known as the panel's.
 e2e_visible_windows() {
   local visible docked
-  visible=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null || true)
+  visible=$({
+    xdotool search --onlyvisible --pid "$1" 2>/dev/null || true
+    e2e_overlay_windows | awk -F '\t' -v pid="$1" '$2 == pid {print $1}'
+  } | awk '!seen[$0]++')
   [ -n "$visible" ] || return 0
   docked=$(e2e_panel_windows)
   grep -vxF -e "${docked:-none}" <<<"$visible" || true
@@ -408,9 +426,11 @@ e2e_has_popup() { [ -n "$(e2e_popup "$1")" ]; }
 # the screen has stopped changing, to $E2E_TMP/NAME.png; prints the path.
 e2e_window_shot() {
   local file="$E2E_TMP/$2.png" frame
-  # The frame is the parent openbox gave it; a window of the root's own has none.
-  frame=$(xwininfo -children -id "$1" |
-    awk '/Root window id:/ {r = $4} /Parent window id:/ {p = $4} END {if (p != r) print p}')
+  # The frame is the parent openbox gave it; a window of the root's own has none, nor has
+  # an override-redirect one (in the overlay window while locked).
+  e2e_override_redirect "$1" ||
+    frame=$(xwininfo -children -id "$1" |
+      awk '/Root window id:/ {r = $4} /Parent window id:/ {p = $4} END {if (p != r) print p}')
   E2E_LAST_FRAME=""
   e2e_wait_for 5 "a still screen" e2e_screen_still || true
   import -window "${frame:-$1}" "$file"

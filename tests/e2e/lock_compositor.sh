@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # With a compositor the lock window is really almost transparent: opacity 5 of 255 through
-# _NET_WM_WINDOW_OPACITY, and the desktop shows through it live.
+# _NET_WM_WINDOW_OPACITY, and the desktop shows through it live. It stays a window of the
+# root the compositor draws (a compositor would paint over it in the Composite overlay
+# window), and the logon dialog over it takes the password.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lock_lib.sh"
 e2e_init
 e2e_start_desktop
 e2e_spawn xcompmgr
@@ -14,18 +17,12 @@ e2e_wait_for 10 "the panel's restart" grep -q "real transparency on" "$E2E_TMP/t
   e2e_fail "tint2 did not restart for the compositor"
 e2e_wait_for 10 "the panel" e2e_panel_shown || e2e_fail "no panel after its restart"
 
-dir=$(e2e_app_dir app)
-db="$dir/UsbConfig.mdb"
-e2e_db init "$db" >/dev/null
-e2e_db set "$db" IsStartLock 1 >/dev/null
-e2e_db add-usb "$db" 'USB\VID_1234&PID_5678\0001' >/dev/null
-e2e_start_varnok "$dir"
-pid=$E2E_PID
-e2e_wait_for 20 "the lock" e2e_locked "$pid" || e2e_fail "not locked; log: $(cat "$dir/varnok.log")"
-lock=$(e2e_lock_window "$pid")
+lock_start_locked
+[ -z "$(e2e_overlay_windows)" ] || e2e_fail "windows in the overlay window: $(e2e_overlay_windows)"
 # 5/255 of the full 32-bit scale.
 opacity=$(xprop -id "$lock" _NET_WM_WINDOW_OPACITY | awk '{print $3}')
 [ "$opacity" = 84215045 ] || e2e_fail "opacity is '$opacity'"
 e2e_keep_shot "$(e2e_screenshot lock-compositor)"
 e2e_locked "$pid" || e2e_fail "the lock did not last"
+lock_unlock
 e2e_log "ok"

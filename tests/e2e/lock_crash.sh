@@ -24,7 +24,7 @@ stop_restarted() { pkill -f "^$dir/varnok" 2>/dev/null || true; }
 e2e_before_cleanup stop_restarted
 
 watchdogs() { pgrep -f "^$dir/varnok-watchdog" | wc -l; }
-watchdog_cover() { xdotool search --onlyvisible --name '^varnok-watchdog$' 2>/dev/null | head -1; }
+watchdog_cover() { e2e_window varnok-watchdog; }
 # The newest instance other than $1.
 other_instance() { pgrep -n -f "^$dir/varnok$" | grep -vx "$1"; }
 
@@ -76,12 +76,11 @@ e2e_wait_for 10 "the logon dialog to exit" e2e_has_window "登陆验证" "$pid" 
 xdotool key ctrl+alt+shift+F2
 e2e_wait_for 10 "the lock under the dialog" e2e_locked "$pid" || e2e_fail "not locked; log: $(log)"
 e2e_wait_for 5 "the watchdog" eval '[ "$(watchdogs)" = 1 ]' || e2e_fail "no watchdog while locked"
-# The lock takes the focus from a dialog that was up before it. A click into its password box
-# does not give it back yet (a known fault, open): the click lands on the cover, which seems to
-# lie above the dialog's window-manager frame (the lock raises the dialog's own window, inside
-# that frame), while the cover's snapshot still shows the dialog. The focus is handed over
-# directly here.
-xdotool windowfocus "$(e2e_window "登陆验证" "$pid")"
+# The dialog that was up before the lock (in the window manager's frame) shows above the lock
+# and takes the password, typed after a click into its password box (textPwd: 1920, 1020
+# twips from the client area's corner, 15 twips a pixel).
+read -r x y _ <<<"$(e2e_geometry "$(e2e_window "登陆验证" "$pid")")"
+xdotool mousemove $((x + 128 + 20)) $((y + 68 + 8)) click 1
 e2e_type_password "$pid" secret
 e2e_wait_for 10 "the program to end" e2e_gone "$pid" || e2e_fail "the password did not end it; log: $(log)"
 e2e_wait_for 5 "the watchdog to end" eval '[ "$(watchdogs)" = 0 ]' || e2e_fail "the watchdog stays"

@@ -43,7 +43,7 @@ e2e_wait_for 5 "the program to die" e2e_gone "$pid" || e2e_fail "still alive"
 e2e_wait_for 10 "a new instance" eval '[ -n "$(instances)" ]' || e2e_fail "nothing started; log: $(log)"
 pid=$(instances)
 e2e_wait_for 10 "the new instance's lock" e2e_locked "$pid" || e2e_fail "not locked again; log: $(log)"
-e2e_wait_for 10 "the hand-over" eval '[ -z "$(xdotool search --onlyvisible --name "^varnok-watchdog$")" ]' ||
+e2e_wait_for 10 "the hand-over" eval '[ -z "$(e2e_window varnok-watchdog)" ]' ||
   e2e_fail "the watchdog's cover stays; log: $(log)"
 [ "$(emulated "$pid")" = "$devices" ] || e2e_fail "the new instance has $(emulated "$pid"), not $devices"
 

@@ -47,7 +47,7 @@ grabs_held || e2e_fail "another client could grab: $(timeout 2 "$holder_bin" 2>&
 # The password box's context menu, opened and closed with Esc.
 e2e_double_click 300 200
 e2e_wait_for 10 "the logon dialog" e2e_has_window "登陆验证" "$pid" || e2e_fail "no dialog"
-eval "$(xdotool getwindowgeometry --shell "$(e2e_window "登陆验证" "$pid")")"
+read -r X Y _ <<<"$(e2e_geometry "$(e2e_window "登陆验证" "$pid")")"
 # textPwd: 1920, 1020 twips from the client area's corner, 15 twips a pixel.
 xdotool mousemove $((X + 128 + 20)) $((Y + 68 + 8)) click 3
 menu_shown() { [ "$(e2e_visible_windows "$pid" | wc -l)" -ge 3 ]; } # lock, dialog, menu

@@ -5,8 +5,6 @@
 # the lock and the dialog. Once the flood stops, the dialog takes the password and unlocks.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lock_lib.sh"
-probes="$(dirname "$VARNOK_BIN_DIR")/tests/e2e"
-: "${VARNOK_STACK_PROBE:=$probes/stack-probe}" "${VARNOK_KEY_FLOOD:=$probes/key-flood}"
 e2e_init
 e2e_start_desktop
 

@@ -57,7 +57,7 @@ lock_cover_of() {
 }
 lock_up() { [ -n "$(lock_cover_of "$1")" ] && ! e2e_panel_shown; }
 # The watchdog's cover when it is mapped.
-lock_watchdog_cover() { xdotool search --onlyvisible --name '^varnok-watchdog$' 2>/dev/null | head -1 || true; }
+lock_watchdog_cover() { e2e_window varnok-watchdog; }
 
 # lock_signal SIGNAL: sends SIGNAL to the instance $pid, and counts the grabs so far (the
 # "lock covered" lines of the log every instance shares) for lock_next_instance.

@@ -48,7 +48,7 @@ e2e_keep_shot "$(e2e_screenshot monitors-3-resized)"
 xdotool key F1
 e2e_wait_for 10 "the logon dialog" e2e_has_window "登陆验证" "$pid" || e2e_fail "no dialog; log: $(log)"
 e2e_type_password "$pid" secret
-e2e_wait_for 10 "the unlock" eval '[ -z "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -x "$lock")" ]' ||
+e2e_wait_for 10 "the unlock" eval '[ -z "$(e2e_visible_windows "$pid" | grep -x "$lock")" ]' ||
   e2e_fail "still locked; log: $(log)"
 e2e_wait_for 5 "the panel" e2e_panel_shown || e2e_fail "no panel after the unlock"
 e2e_log "ok"

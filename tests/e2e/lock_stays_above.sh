@@ -6,7 +6,6 @@
 # the lock.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lock_lib.sh"
-: "${VARNOK_STACK_PROBE:=$(dirname "$VARNOK_BIN_DIR")/tests/e2e/stack-probe}"
 e2e_init
 e2e_start_desktop
 e2e_start_victim

@@ -5,9 +5,18 @@
 //                                  (decimal) once it is mapped and stays until ended
 //   stack-probe dock H             a panel (_NET_WM_WINDOW_TYPE_DOCK) H pixels high along the
 //                                  top, managed by the window manager; prints its id once mapped
+//   stack-probe overlay-window X Y W H
+//                                  the same window made in the Composite overlay window, as
+//                                  any client may do
+//   stack-probe overlay            the mapped windows in the Composite overlay window while it
+//                                  is mapped, bottom first, a line each: id (decimal), tab,
+//                                  _NET_WM_PID (0: none), tab, title; nothing when it is not
+//                                  mapped. It is found without being taken: the window at the
+//                                  root's corner that is not among the root's children.
 //   stack-probe below A B...       exits 0 when window A is below each window B: the top-level
-//                                  windows (or frames) holding them, in the root's stacking
-//                                  order; says otherwise on stderr
+//                                  windows (or frames) holding them, in the stacking order of
+//                                  the root's children and above them the overlay window's
+//                                  children; says otherwise on stderr
 //   stack-probe measure N          maps a full-screen override-redirect window N times and
 //                                  prints, per try, the milliseconds until it is fully
 //                                  obscured (the lock is back above it), then median and worst
@@ -17,6 +26,7 @@
 //                                  it was first fully obscured (-1: never), and the raises
 #include <signal.h>
 #include <unistd.h>
+#include <xcb/composite.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -45,11 +55,12 @@ xcb_atom_t Atom(const char* name) {
   return reply ? reply->atom : XCB_NONE;
 }
 
-xcb_window_t Create(bool overrideRedirect, int x, int y, int w, int h, uint32_t events) {
+xcb_window_t Create(bool overrideRedirect, int x, int y, int w, int h, uint32_t events,
+                    xcb_window_t parent = XCB_NONE) {
   const xcb_window_t window = xcb_generate_id(c);
   const uint32_t values[] = {0xff2020, overrideRedirect ? 1u : 0u, events};
-  xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, x, y, w, h, 0,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, window, parent != XCB_NONE ? parent : screen->root, x,
+                    y, w, h, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                     XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
   return window;
 }
@@ -91,6 +102,60 @@ int Window(int x, int y, int w, int h) {
   return MapAndKeep(Create(true, x, y, w, h, XCB_EVENT_MASK_STRUCTURE_NOTIFY));
 }
 
+int OverlayWindow(int x, int y, int w, int h) {
+  Reply<xcb_composite_get_overlay_window_reply_t> overlay(xcb_composite_get_overlay_window_reply(
+      c, xcb_composite_get_overlay_window(c, screen->root), nullptr));
+  if (!overlay) return 1;
+  return MapAndKeep(
+      Create(true, x, y, w, h, XCB_EVENT_MASK_STRUCTURE_NOTIFY, overlay->overlay_win));
+}
+
+std::vector<xcb_window_t> Children(xcb_window_t window) {
+  Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+  if (!tree) return {};
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  return {children, children + xcb_query_tree_children_length(tree.get())};
+}
+
+// The overlay window when it is mapped, else XCB_NONE. The root's children leave it out.
+xcb_window_t FindOverlay() {
+  Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
+      c, xcb_translate_coordinates(c, screen->root, screen->root, 0, 0), nullptr));
+  if (!at || at->child == XCB_NONE) return XCB_NONE;
+  const std::vector<xcb_window_t> children = Children(screen->root);
+  return std::find(children.begin(), children.end(), at->child) == children.end() ? at->child
+                                                                                  : XCB_NONE;
+}
+
+std::string Text(xcb_window_t window, xcb_atom_t property) {
+  Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+      c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr));
+  if (!reply || reply->format != 8) return {};
+  return {static_cast<const char*>(xcb_get_property_value(reply.get())),
+          static_cast<size_t>(xcb_get_property_value_length(reply.get()))};
+}
+
+int Overlay() {
+  const xcb_window_t overlay = FindOverlay();
+  if (overlay == XCB_NONE) return 0;
+  const xcb_atom_t pidAtom = Atom("_NET_WM_PID");
+  const xcb_atom_t nameAtom = Atom("_NET_WM_NAME");
+  for (xcb_window_t w : Children(overlay)) {
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+    Reply<xcb_get_property_reply_t> pid(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+    const uint32_t pidValue = pid && xcb_get_property_value_length(pid.get()) == 4
+                                  ? *static_cast<const uint32_t*>(xcb_get_property_value(pid.get()))
+                                  : 0;
+    std::string name = Text(w, nameAtom);
+    if (name.empty()) name = Text(w, XCB_ATOM_WM_NAME);
+    std::printf("%u\t%u\t%s\n", w, pidValue, name.c_str());
+  }
+  return 0;
+}
+
 int Dock(int height) {
   const xcb_window_t window =
       Create(false, 0, 0, screen->width_in_pixels, height, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
@@ -103,26 +168,29 @@ int Dock(int height) {
   return MapAndKeep(window);
 }
 
-// The child of the root that holds `window`: itself, or the window manager's frame.
-xcb_window_t TopLevel(xcb_window_t window) {
+// The child of the root or of the overlay window that holds `window`: itself, or the window
+// manager's frame.
+xcb_window_t TopLevel(xcb_window_t window, xcb_window_t overlay) {
   for (;;) {
     Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
     if (!tree) return XCB_NONE;
-    if (tree->parent == tree->root || tree->parent == XCB_NONE) return window;
+    if (tree->parent == tree->root || tree->parent == XCB_NONE || tree->parent == overlay)
+      return window;
     window = tree->parent;
   }
 }
 
 int Below(xcb_window_t lower, const std::vector<xcb_window_t>& uppers) {
-  Reply<xcb_query_tree_reply_t> tree(
-      xcb_query_tree_reply(c, xcb_query_tree(c, screen->root), nullptr));
-  if (!tree) return 2;
-  // Bottom first.
-  const xcb_window_t* children = xcb_query_tree_children(tree.get());
-  const std::vector<xcb_window_t> order(children,
-                                        children + xcb_query_tree_children_length(tree.get()));
+  // Bottom first; the overlay window is above every child of the root.
+  std::vector<xcb_window_t> order = Children(screen->root);
+  if (order.empty()) return 2;
+  const xcb_window_t overlay = FindOverlay();
+  if (overlay != XCB_NONE) {
+    const std::vector<xcb_window_t> over = Children(overlay);
+    order.insert(order.end(), over.begin(), over.end());
+  }
   const auto position = [&](xcb_window_t w) {
-    return std::find(order.begin(), order.end(), TopLevel(w)) - order.begin();
+    return std::find(order.begin(), order.end(), TopLevel(w, overlay)) - order.begin();
   };
   int result = 0;
   for (xcb_window_t upper : uppers) {
@@ -213,6 +281,8 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   const auto arg = [&](int i) { return i < argc ? std::strtol(argv[i], nullptr, 0) : 0L; };
   if (mode == "window" && argc == 6) return Window(arg(2), arg(3), arg(4), arg(5));
+  if (mode == "overlay-window" && argc == 6) return OverlayWindow(arg(2), arg(3), arg(4), arg(5));
+  if (mode == "overlay" && argc == 2) return Overlay();
   if (mode == "dock" && argc == 3) return Dock(arg(2));
   if (mode == "measure" && argc == 3) return Measure(arg(2));
   if (mode == "visible" && argc == 4) return Visible(std::strtod(argv[2], nullptr), arg(3));
@@ -221,8 +291,8 @@ int main(int argc, char** argv) {
     for (int i = 3; i < argc; ++i) uppers.push_back(arg(i));
     return Below(arg(2), uppers);
   }
-  std::fprintf(
-      stderr,
-      "usage: stack-probe window X Y W H | dock H | below A B... | measure N | visible S R\n");
+  std::fprintf(stderr,
+               "usage: stack-probe window X Y W H | overlay-window X Y W H | overlay | dock H | "
+               "below A B... | measure N | visible S R\n");
   return 2;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/Overlay.h"
 #include "platform/qt/OwnWindows.h"
 #include "platform/qt/Trace.h"
 #include "platform/qt/X11.h"
@@ -189,16 +190,21 @@ void InputGrab::WatchWatchdog() {
   parentWatchdog_ = XCB_NONE;
   xcb_connection_t* c = x11::Connection();
   if (!c) return;
-  x11::Reply<xcb_query_tree_reply_t> tree(
-      xcb_query_tree_reply(c, xcb_query_tree(c, x11::Root()), nullptr));
-  if (!tree) return;
+  // On the root, or in the overlay window with the program's own.
+  std::vector<xcb_window_t> children;
+  for (xcb_window_t parent : {x11::Root(), overlay::Window()}) {
+    if (parent == XCB_NONE) continue;
+    x11::Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr));
+    if (!tree) continue;
+    const xcb_window_t* ids = xcb_query_tree_children(tree.get());
+    children.insert(children.end(), ids, ids + xcb_query_tree_children_length(tree.get()));
+  }
   const xcb_atom_t atom = x11::Atom(watchdog::kWatchdogProperty);
-  const xcb_window_t* children = xcb_query_tree_children(tree.get());
-  const int n = xcb_query_tree_children_length(tree.get());
   std::vector<xcb_get_property_cookie_t> cookies;
-  for (int i = 0; i < n; ++i)
-    cookies.push_back(xcb_get_property(c, 0, children[i], atom, XCB_ATOM_CARDINAL, 0, 1));
-  for (int i = 0; i < n; ++i) {
+  for (xcb_window_t child : children)
+    cookies.push_back(xcb_get_property(c, 0, child, atom, XCB_ATOM_CARDINAL, 0, 1));
+  for (size_t i = 0; i < children.size(); ++i) {
     x11::Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookies[i], nullptr));
     if (!reply || xcb_get_property_value_length(reply.get()) != 4) continue;
     const uint32_t mask[] = {XCB_EVENT_MASK_FOCUS_CHANGE};

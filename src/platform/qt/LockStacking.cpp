@@ -9,6 +9,7 @@
 
 #include "platform/qt/CoverArea.h"
 #include "platform/qt/Monitors.h"
+#include "platform/qt/Overlay.h"
 #include "platform/qt/OwnWindows.h"
 #include "platform/qt/X11.h"
 
@@ -46,6 +47,18 @@ QWidget* OwnUserWindow(xcb_window_t window) {
   return w && own::IsUserWindow(*w) ? w : nullptr;
 }
 
+// The parents of the desktop's top-level windows: the root, and the overlay window while
+// the program's windows live there.
+bool TopParent(xcb_window_t window) {
+  return window == x11::Root() || (window != XCB_NONE && window == overlay::Window());
+}
+
+// Any top-level window but the tray icon, which the panel embeds: a menu or a tooltip shown
+// over the lock must be in the overlay window as well to be seen.
+bool ShownOverLock(const QWidget& w) {
+  return w.isWindow() && !w.inherits("QSystemTrayIconSys");
+}
+
 }  // namespace
 
 LockStacking::LockStacking() = default;
@@ -60,17 +73,25 @@ void LockStacking::SetActive(bool active) {
   if (!c) return;
   const xcb_window_t root = x11::Root();
   if (active) {
-    // Windows already up (the cover comes first, the others above it in any order).
-    if (QWidget* cover = own::Cover(); cover && cover->isVisible())
+    // Into the overlay window, the cover first (it is shown, not yet mapped), then the
+    // windows already up above it.
+    const bool overlaid = overlay::Take();
+    if (QWidget* cover = own::Cover(); cover && cover->isVisible()) {
       mapped_.push_back(static_cast<xcb_window_t>(cover->internalWinId()));
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (own::IsUserWindow(*w) && !own::IsCover(*w) && w->isVisible())
-        mapped_.push_back(static_cast<xcb_window_t>(w->internalWinId()));
+      if (overlaid) overlay::Adopt(mapped_.back());
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (own::IsCover(*w) || !w->isVisible() || !ShownOverLock(*w)) continue;
+      const auto id = static_cast<xcb_window_t>(w->internalWinId());
+      if (own::IsUserWindow(*w)) mapped_.push_back(id);
+      if (overlaid) overlay::Adopt(id);
+    }
     SelectRootEvents();
     foreground_.SetWatching(true);
   } else {
     foreground_.SetWatching(false);
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &rootMask_);
+    overlay::Release();
     stayAbove_.Stop();
   }
   xcb_flush(c);
@@ -165,12 +186,11 @@ void LockStacking::OnMapped(xcb_window_t window) {
 
 xcb_window_t LockStacking::TopLevel(xcb_window_t window) {
   xcb_connection_t* c = x11::Connection();
-  const xcb_window_t root = x11::Root();
   // PointerRoot and None name no window.
-  while (c && window != XCB_NONE && window != XCB_INPUT_FOCUS_POINTER_ROOT && window != root) {
+  while (c && window != XCB_NONE && window != XCB_INPUT_FOCUS_POINTER_ROOT && !TopParent(window)) {
     x11::Reply<xcb_query_tree_reply_t> tree(
         xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
-    if (!tree || tree->parent == root) return window;
+    if (!tree || TopParent(tree->parent)) return window;
     window = tree->parent;
   }
   return XCB_NONE;
@@ -240,6 +260,9 @@ bool LockStacking::eventFilter(QObject* watched, QEvent* event) {
     // manager drops a withdrawn window's states, so the topmost one is set at every show.
     ApplyFlags(*w);
     if (w->property(kTopmost).toBool()) KeepAbove(*w, false);
+    if (active_) overlay::Adopt(static_cast<xcb_window_t>(w->internalWinId()));
+  } else if (event->type() == QEvent::Show && active_ && ShownOverLock(*w)) {
+    overlay::Adopt(static_cast<xcb_window_t>(w->internalWinId()));
   } else if (event->type() == QEvent::MouseButtonPress && active_) {
     // Above the cover no window manager gives a clicked window the focus: a dialog that was
     // open when the lock came up would otherwise never get its typing back.
@@ -281,6 +304,7 @@ bool LockStacking::nativeEventFilter(const QByteArray& eventType, void* message,
   }
   TrackFocus(*event);
   if (!active_) return false;
+  overlay::OnEvent(*event);
   foreground_.OnEvent(*event);
   stayAbove_.OnEvent(*event, [this] { return Stack(); });
   if (monitors::MayHaveChanged(*event)) {
@@ -297,17 +321,18 @@ bool LockStacking::nativeEventFilter(const QByteArray& eventType, void* message,
     case XCB_MAP_NOTIFY: {
       const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
       if (map->event == map->window && OwnUserWindow(map->window)) OnMapped(map->window);
-      if (map->event == x11::Root() && Reclaiming() && !own::Window(map->window))
+      if (TopParent(map->event) && Reclaiming() && !own::Window(map->window))
         mappedSinceReclaim_.push_back(map->window);
       break;
     }
     case XCB_UNMAP_NOTIFY:
     case XCB_DESTROY_NOTIFY: {
       // Reported once for the program's own windows, and for every window directly on the
-      // root (the window manager's frames, override-redirect windows) through the root.
+      // root (the window manager's frames, override-redirect windows) through the root, or in
+      // the overlay window through that.
       const auto* unmap = reinterpret_cast<xcb_unmap_notify_event_t*>(event);
       if (unmap->event == unmap->window) std::erase(mapped_, unmap->window);
-      if (unmap->event == unmap->window || unmap->event == x11::Root()) Reclaim();
+      if (unmap->event == unmap->window || TopParent(unmap->event)) Reclaim();
       break;
     }
     case XCB_FOCUS_OUT: {

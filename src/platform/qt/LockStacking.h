@@ -10,7 +10,8 @@
 // meanwhile and took it.
 //
 // While locked the lock window covers every monitor (CoverArea.h) and the program's windows
-// stay above every other client's (StayAbove.h).
+// stay above every other client's: they live in the overlay window (Overlay.h), or are
+// raised back where the server has none (StayAbove.h).
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -70,7 +71,8 @@ class LockStacking : public QObject, public QAbstractNativeEventFilter {
   void FocusTopUnlessOwn();
   static void Focus(xcb_window_t window);
   static xcb_window_t InputFocus();
-  // The child of the root that holds `window`: a managed client's frame.
+  // The child of the root (or of the overlay window) that holds `window`: a managed
+  // client's frame.
   static xcb_window_t TopLevel(xcb_window_t window);
 
   void TrackFocus(const xcb_generic_event_t& event);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/qt/Overlay.h"
 #include "platform/qt/OwnWindows.h"
 #include "platform/qt/Trace.h"
 #include "platform/qt/X11.h"
@@ -19,10 +20,18 @@ bool Own(xcb_window_t window) {
   return window != XCB_NONE && own::Window(window) != nullptr;
 }
 
-// A change on a child of the root (every top-level window, or the window manager's frame
+// A change on a child of `parent` (every top-level window, or the window manager's frame
 // around it) made by another client.
-bool Foreign(xcb_window_t event, xcb_window_t window) {
-  return event == x11::Root() && window != event && !Own(window);
+bool Foreign(xcb_window_t parent, xcb_window_t event, xcb_window_t window) {
+  return event == parent && window != event && !Own(window);
+}
+
+// Where the program's windows are: in the overlay window, which stays above every child of
+// the root by itself, only a window of another client put in there as well can get above
+// them; else on the root.
+xcb_window_t Parent() {
+  const xcb_window_t overlay = overlay::Window();
+  return overlay != XCB_NONE ? overlay : x11::Root();
 }
 
 }  // namespace
@@ -53,21 +62,23 @@ void StayAbove::OnEvent(const xcb_generic_event_t& event,
   bool mapped = false;
   switch (event.response_type & ~0x80) {
     case XCB_MAP_NOTIFY: {
-      // A window that maps goes to the top of its siblings.
+      // A window that maps goes to the top of its siblings. One on the root may be a panel.
       const auto& map = reinterpret_cast<const xcb_map_notify_event_t&>(event);
-      raise = mapped = Foreign(map.event, map.window);
+      raise = Foreign(Parent(), map.event, map.window);
+      mapped = Foreign(x11::Root(), map.event, map.window);
       break;
     }
     case XCB_CONFIGURE_NOTIFY: {
       // Stacked directly above one of the program's windows: above the lock, or the lock
       // would be directly below it. A move or resize among other clients' windows is not.
       const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
-      raise = Foreign(configure.event, configure.window) && Own(configure.above_sibling);
+      raise = Foreign(Parent(), configure.event, configure.window) && Own(configure.above_sibling);
       break;
     }
     case XCB_CIRCULATE_NOTIFY: {
       const auto& circulate = reinterpret_cast<const xcb_circulate_notify_event_t&>(event);
-      raise = Foreign(circulate.event, circulate.window) && circulate.place == XCB_PLACE_ON_TOP;
+      raise = Foreign(Parent(), circulate.event, circulate.window) &&
+              circulate.place == XCB_PLACE_ON_TOP;
       break;
     }
     case XCB_PROPERTY_NOTIFY: {

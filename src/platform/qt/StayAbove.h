@@ -4,7 +4,9 @@
 // raised back above it at once, the lock window first and the windows over it in their
 // order. Override-redirect windows are the program's, so the window manager has no say in
 // it. A panel (dock window) that appears while locked is hidden as well and shown again at
-// the unlock.
+// the unlock. While the program's windows live in the overlay window (Overlay.h) the X
+// server keeps them above the root's children: only another client's window put into the
+// overlay window is raised over.
 //
 // Driven by the root window's structure events (SubstructureNotify), never polled.
 #pragma once
