@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "app/State.h"
+#include "state/ProcessState.h"
 #include "config/Secrets.h"
 #include "platform/Platform.h"
 
@@ -45,7 +45,7 @@ class Program {
   // sequence ended the program through the platform).
   void Start();
 
-  ProcessState& State() { return state_; }
+  state::ProcessState& State() { return state_; }
   platform::Platform& Platform() { return platform_; }
   const config::Secrets& Secrets() const { return secrets_; }
   frmMain& Main() { return *main_; }
@@ -71,7 +71,7 @@ class Program {
  private:
   platform::Platform platform_;
   config::Secrets secrets_;
-  ProcessState state_;
+  state::ProcessState state_;
   std::unique_ptr<frmMain> main_;
   std::unique_ptr<lock::frmLock> lock_;
   std::unique_ptr<lock::frmLogon> logon_;

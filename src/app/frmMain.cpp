@@ -82,7 +82,7 @@ std::string frmMain::AutorunData() const {
 }
 
 void frmMain::Form_Load() {
-  ProcessState& st = program_.State();
+  state::ProcessState& st = program_.State();
   platform::Form& f = Form();
 
   if (platform_.process.PrevInstance()) {
@@ -247,7 +247,7 @@ bool frmMain::SubscribeUsb() {
 }
 
 void frmMain::UsbAdd_OnObjectReady(const std::string& deviceId) {
-  const ProcessState& st = program_.State();
+  const state::ProcessState& st = program_.State();
   // The device list window, when open, takes every new device's ID, registered or not.
   if (st.IsAddUsbOpen) program_.AddUsb().Form().AddItem("usbList", deviceId);
   if (isCheckUsb || !st.IsLocked || !st.AdoConn) return;
@@ -270,7 +270,7 @@ void frmMain::UsbAdd_OnObjectReady(const std::string& deviceId) {
 }
 
 void frmMain::RegisteredDevicePlugged(const std::string& deviceId) {
-  const ProcessState& st = program_.State();
+  const state::ProcessState& st = program_.State();
   std::optional<config::KeyBinding> binding;
   try {
     binding = config::FindKeyBinding(*st.AdoConn, deviceId);
@@ -303,7 +303,7 @@ void frmMain::ProofAnswered(const std::string& deviceId, const platform::ProofRe
     return;
   }
   // The lock may have ended, or USB checking gone off, while the key answered.
-  const ProcessState& st = program_.State();
+  const state::ProcessState& st = program_.State();
   if (isCheckUsb || !st.IsLocked) return;
   Hide();
   program_.Logon().Show();
@@ -320,7 +320,7 @@ void frmMain::UsbExit_OnObjectReady(const std::string& deviceId) {
 void frmMain::LockOnRegisteredDevice(const std::string& deviceId) {
   // A device gone or changed proves nothing any more: its answer would be stale.
   proofs_.erase(deviceId);
-  const ProcessState& st = program_.State();
+  const state::ProcessState& st = program_.State();
   if (st.IsAddUsbOpen || isCheckUsb || !IsExitLock || !st.AdoConn) return;
   bool registered = false;
   try {

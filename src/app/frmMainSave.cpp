@@ -25,7 +25,7 @@ const char* Flag(int value) {
 }  // namespace
 
 void frmMain::cmdOK_Click() {
-  ProcessState& st = program_.State();
+  state::ProcessState& st = program_.State();
   platform::Form& f = Form();
   platform::Desktop& d = platform_.desktop;
   const std::string& key = program_.Secrets().cipherKey;

@@ -33,7 +33,7 @@ platform::FormLayout frmLock::Layout() const {
 }
 
 void frmLock::Menu_Click(std::string_view item) {
-  app::ProcessState& st = program_.State();
+  state::ProcessState& st = program_.State();
   app::frmMain& main = program_.Main();
   if (item == "showMain") {
     ++main.isRunOnce;
@@ -67,7 +67,7 @@ void frmLock::Form_Load() {
 }
 
 void frmLock::LockScreenFun() {
-  app::ProcessState& st = program_.State();
+  state::ProcessState& st = program_.State();
   if (st.IsLocked) return;
   platform::Desktop& d = platform_.desktop;
   platform::Form& f = Form();
@@ -128,7 +128,7 @@ void frmLock::Form_KeyDown(int keyCode, int shift) {
 
 void frmLock::Form_Unload(int& cancel) {
   (void)cancel;  // an unlock is never refused
-  app::ProcessState& st = program_.State();
+  state::ProcessState& st = program_.State();
   platform::Desktop& d = platform_.desktop;
   d.ShowWindow(TaskbarHwnd, platform::SW_SHOW);
   checkTask_->SetEnabled(false);

@@ -158,7 +158,7 @@ void frmLogon::cmdOK_Click() {
 }
 
 void frmLogon::Proceed() {
-  app::ProcessState& st = program_.State();
+  state::ProcessState& st = program_.State();
   app::frmMain& main = program_.Main();
   if (st.IsExitApp) {
     Unload();

@@ -22,7 +22,7 @@ std::string_view CutUtf8(std::string_view text, size_t max) {
 
 void TrayAdd(app::Program& program, platform::WindowHandle window, uint32_t id,
              platform::IconHandle picture, std::string_view tip) {
-  app::ProcessState& st = program.State();
+  state::ProcessState& st = program.State();
   platform::NOTIFYICONDATA& data = st.TrayData;
   data.cbSize = kRecordSize;
   data.hWnd = window;
@@ -31,19 +31,19 @@ void TrayAdd(app::Program& program, platform::WindowHandle window, uint32_t id,
   data.uCallbackMessage = platform::WM_MOUSEMOVE;
   data.hIcon = picture;
   data.szTip = std::string(CutUtf8(tip, kTipBytes));
-  st.TrayResult = program.Platform().tray.Shell_NotifyIcon(platform::NIM_ADD, data);
+  program.Platform().tray.Shell_NotifyIcon(platform::NIM_ADD, data);
 }
 
 void TrayDelete(app::Program& program) {
-  app::ProcessState& st = program.State();
+  state::ProcessState& st = program.State();
   // No icon was shown in this run: there is nothing to name.
   if (st.TrayIcon == 0) return;
   st.TrayData.uID = static_cast<uint32_t>(st.TrayIcon);
-  st.TrayResult = program.Platform().tray.Shell_NotifyIcon(platform::NIM_DELETE, st.TrayData);
+  program.Platform().tray.Shell_NotifyIcon(platform::NIM_DELETE, st.TrayData);
 }
 
 void ShowTrayIcon(app::Program& program) {
-  app::ProcessState& st = program.State();
+  state::ProcessState& st = program.State();
   platform::Form& main = program.Main().Form();
   st.TrayIcon = main.Icon();
   // The icon's handle names it too.

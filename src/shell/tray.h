@@ -13,7 +13,7 @@ class Program;
 
 namespace varnok::shell {
 
-// Fills the icon's record and adds the icon; the result is kept, not examined.
+// Fills the icon's record and adds the icon; the result is not examined.
 void TrayAdd(app::Program& program, platform::WindowHandle window, uint32_t id,
              platform::IconHandle picture, std::string_view tip);
 // Deletes the icon of the last add. With no icon shown in this run it does nothing.
