@@ -10,12 +10,12 @@
 #include <sstream>
 
 #include "app/Program.h"
-#include "app/frmMain.h"
 #include "config/Controls.h"
 #include "config/Schema.h"
 #include "config/Sqlite.h"
-#include "lock/frmLock.h"
-#include "lock/frmLogon.h"
+#include "forms/frmLock.h"
+#include "forms/frmLogon.h"
+#include "forms/frmMain.h"
 #include "platform/sim/SimInstance.h"
 
 using namespace varnok;

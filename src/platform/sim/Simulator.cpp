@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "app/frmMain.h"
 #include "config/ADO.h"
+#include "forms/frmMain.h"
 
 namespace varnok::sim {
 
