@@ -1,7 +1,7 @@
 #include "forms/frmLogon.h"
 
 #include "config/ADO.h"
-#include "config/Controls.h"
+#include "config/PasswordCipher.h"
 #include "forms/frmAddUsb.h"
 #include "forms/frmLock.h"
 #include "forms/frmMain.h"
@@ -133,7 +133,7 @@ void frmLogon::cmdOK_Click() {
     EndDamaged();
   }
   const std::string typed = Form().Text("textPwd");
-  if (controls::DecryptText(ctx_.secrets.cipherKey, stored) != typed) {
+  if (cipher::DecryptText(ctx_.secrets.cipherKey, stored) != typed) {
     // Counted and kept before the box shows: ending the program while it is open must not
     // give a free try.
     throttle_.Failed(d.GetTickCount());

@@ -1,6 +1,6 @@
 // The settings window's OK button: the password check, the settings written to the Config
 // row, and once they are stored, the hot keys registered again and the rest applied.
-#include "config/Controls.h"
+#include "config/PasswordCipher.h"
 #include "forms/frmMain.h"
 #include "hotkeys/HotKey.h"
 #include "hotkeys/HotKeyEditor.h"
@@ -39,7 +39,7 @@ void frmMain::cmdOK_Click() {
     st.AdoRs = std::make_unique<ado::Recordset>();
     st.AdoRs->Open(ado::Source::Table("Config"), *st.AdoConn);
     if (st.AdoRs->IsBOF()) EndDamaged();
-    stored = controls::DecryptText(key, st.AdoRs->Text("PassWord"));
+    stored = cipher::DecryptText(key, st.AdoRs->Text("PassWord"));
   } catch (const ado::Error& e) {
     platform_.log.LogEvent(std::string("settings not read: ") + e.what());
     // A file another program holds is not a damaged one: nothing is saved, the window stays.
@@ -126,7 +126,7 @@ void frmMain::WriteConfig(ado::Recordset& rs, const std::string& newPassword) {
   auto compose = [&f](int firstBox) {
     return hotkeys::ComposeHotKey(hotkeys::ReadBoxes(f, firstBox)).text;
   };
-  rs.Update("PassWord", controls::EncryptText(ctx_.secrets.cipherKey, newPassword));
+  rs.Update("PassWord", cipher::EncryptText(ctx_.secrets.cipherKey, newPassword));
   rs.Update("IsValidateUsb", Flag(f.Value("checkUsb")));
   rs.Update("LogonHotKeyName", f.Text(hotkeys::ComboKey(8)));
   rs.Update("IsShowTray", Flag(f.Value("checkTray")));
