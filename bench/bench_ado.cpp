@@ -10,8 +10,8 @@
 #include <string>
 
 #include "config/ADO.h"
-#include "config/Controls.h"
 #include "config/KeyDerivation.h"
+#include "config/PasswordCipher.h"
 #include "config/Schema.h"
 
 namespace {
@@ -27,7 +27,7 @@ class DeliveredFile {
     dir_ = pattern;
     path_ = (dir_ / "UsbConfig.mdb").string();
     varnok::config::CreateDeliveredDatabase(path_, "tulperk",
-                                            varnok::controls::EncryptText("TulPerk", "secret"));
+                                            varnok::cipher::EncryptText("TulPerk", "secret"));
   }
   ~DeliveredFile() { fs::remove_all(dir_); }
   const std::string& Path() const { return path_; }
@@ -80,14 +80,13 @@ void BM_KeyDerivationOpenSsl(benchmark::State& state) {
 BENCHMARK(BM_KeyDerivationOpenSsl)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_EncryptText20(benchmark::State& state) {
-  for (auto _ : state)
-    benchmark::DoNotOptimize(varnok::controls::EncryptText("TulPerk", kPassword));
+  for (auto _ : state) benchmark::DoNotOptimize(varnok::cipher::EncryptText("TulPerk", kPassword));
 }
 BENCHMARK(BM_EncryptText20)->Repetitions(5);
 
 void BM_DecryptText20(benchmark::State& state) {
-  const std::string stored = varnok::controls::EncryptText("TulPerk", kPassword);
-  for (auto _ : state) benchmark::DoNotOptimize(varnok::controls::DecryptText("TulPerk", stored));
+  const std::string stored = varnok::cipher::EncryptText("TulPerk", kPassword);
+  for (auto _ : state) benchmark::DoNotOptimize(varnok::cipher::DecryptText("TulPerk", stored));
 }
 BENCHMARK(BM_DecryptText20)->Repetitions(5);
 

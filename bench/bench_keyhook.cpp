@@ -17,15 +17,12 @@ std::atomic<long> allocations{0};
 
 using namespace varnok::platform;
 
-// Every operation but the two the filter calls does nothing.
+// Every operation but the key state, which the filter reads, does nothing.
 class KeyStateDesktop final : public varnok::fakes::NullDesktop {
  public:
   std::array<bool, 256> down{};
 
   int16_t GetKeyState(int vk) override { return down[vk & 0xFF] ? int16_t(0x8000) : 0; }
-  intptr_t CallNextHookEx(const Hook*, int, uintptr_t, const KBDLLHOOKSTRUCT*) override {
-    return 0;
-  }
 };
 
 // One key event per iteration: the key, its flags, whether Ctrl is held, the message.

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "config/ADO.h"
-#include "config/Controls.h"
 #include "config/KeyBindings.h"
+#include "config/PasswordCipher.h"
 #include "config/Schema.h"
 #include "config/Secrets.h"
 #include "platform/linux/LinuxProcess.h"
@@ -80,7 +80,7 @@ int Init(const std::vector<std::string_view>& args, const config::Secrets& secre
   if (!force && std::filesystem::exists(path)) {
     throw ado::Error(path + ": the file exists already (--force replaces it)");
   }
-  const std::string stored = controls::EncryptText(secrets.cipherKey, password);
+  const std::string stored = cipher::EncryptText(secrets.cipherKey, password);
   if (stored.size() != password.size()) {
     std::cerr << "varnok-db: warning: only the printable ASCII characters of the password are "
                  "stored\n";

@@ -1,39 +1,20 @@
-// One running program: its process-wide state, its platform and its windows.
+// One running program: what builds it. It owns the platform it was given, the state the
+// windows share and the windows themselves, which reach one another through it as Windows.
 #pragma once
 
 #include <memory>
-#include <string_view>
 
-#include "app/State.h"
 #include "config/Secrets.h"
+#include "forms/Windows.h"
 #include "platform/Platform.h"
+#include "state/ProcessState.h"
 
-namespace varnok::app {
-
-class frmMain;
-class Window;
-}  // namespace varnok::app
 namespace varnok::lock {
-class frmLock;
-class frmLogon;
 class SessionLock;
-}  // namespace varnok::lock
-namespace varnok::ui {
-class frmAddUsb;
-class frmAbout;
-}  // namespace varnok::ui
-namespace varnok::hotkeys {
-class HotKey;
-}
-namespace varnok::shell {
-class Reg;
-}
-namespace varnok::skin {
-class zrForms;
 }
 namespace varnok::app {
 
-class Program {
+class Program final : public forms::Windows {
  public:
   Program(platform::Platform platform, config::Secrets secrets);
   ~Program();
@@ -45,40 +26,26 @@ class Program {
   // sequence ended the program through the platform).
   void Start();
 
-  ProcessState& State() { return state_; }
+  state::ProcessState& State() { return state_; }
   platform::Platform& Platform() { return platform_; }
-  const config::Secrets& Secrets() const { return secrets_; }
-  frmMain& Main() { return *main_; }
   bool Started() const { return main_ != nullptr; }
-  lock::frmLock& Lock() { return *lock_; }
-  lock::frmLogon& Logon() { return *logon_; }
-  ui::frmAddUsb& AddUsb() { return *addUsb_; }
-  ui::frmAbout& About() { return *about_; }
-  hotkeys::HotKey& HotKey() { return *hotKey_; }
-  shell::Reg& Reg() { return *reg_; }
-  // The skin control a window wears, by the window's name; null when that window wears
-  // none or is not loaded. The simulated desktop reads its state and sets its properties.
-  skin::zrForms* Skin(std::string_view form);
 
-  // Before the program ends from the logon dialog: the keyboard filter goes, and a lock
-  // that is still up gives the desktop back, so no panel stays hidden after the end.
-  void ReleaseDesktopForExit();
-
-  // The database cannot serve: says so, closes it, unloads `caller`, gives the desktop
-  // back and ends the program.
-  [[noreturn]] void EndWithDamagedDatabase(Window& caller);
+  forms::frmMain& Main() override { return *main_; }
+  forms::frmLock& Lock() override { return *lock_; }
+  forms::frmLogon& Logon() override { return *logon_; }
+  forms::frmAddUsb& AddUsb() override { return *addUsb_; }
+  forms::frmAbout& About() override { return *about_; }
 
  private:
   platform::Platform platform_;
   config::Secrets secrets_;
-  ProcessState state_;
-  std::unique_ptr<frmMain> main_;
-  std::unique_ptr<lock::frmLock> lock_;
-  std::unique_ptr<lock::frmLogon> logon_;
-  std::unique_ptr<ui::frmAddUsb> addUsb_;
-  std::unique_ptr<ui::frmAbout> about_;
-  std::unique_ptr<hotkeys::HotKey> hotKey_;
-  std::unique_ptr<shell::Reg> reg_;
+  state::ProcessState state_;
+  forms::Context context_{platform_, state_, secrets_, *this};
+  std::unique_ptr<forms::frmMain> main_;
+  std::unique_ptr<forms::frmLock> lock_;
+  std::unique_ptr<forms::frmLogon> logon_;
+  std::unique_ptr<forms::frmAddUsb> addUsb_;
+  std::unique_ptr<forms::frmAbout> about_;
   std::unique_ptr<lock::SessionLock> sessionLock_;
 };
 

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstdint>
 
-namespace varnok::controls {
+namespace varnok::cipher {
 
 class Generator {
  public:
@@ -41,4 +41,4 @@ class Generator {
   uint32_t s_ = 0;
 };
 
-}  // namespace varnok::controls
+}  // namespace varnok::cipher

@@ -17,7 +17,8 @@ intptr_t KeyHook::KeyHookProc(int nCode, uintptr_t wParam,
                          key == VK_APPS || key == VK_SLEEP || key == VK_UNMAPPED;
     if (blocked) return 1;
   }
-  return desktop_.CallNextHookEx(nullptr, nCode, wParam, lParam);
+  // Passed on: the desktop hands the event to whatever comes next itself.
+  return 0;
 }
 
 }  // namespace varnok::lock

@@ -13,7 +13,7 @@ class KeyHook {
  public:
   explicit KeyHook(platform::Desktop& desktop) : desktop_(desktop) {}
 
-  // 1 swallows the event; otherwise the next hook's result. Runs for every key event
+  // 1 swallows the event, 0 passes it on. Runs for every key event
   // of the desktop while locked: no allocation, no I/O.
   intptr_t KeyHookProc(int nCode, uintptr_t wParam, const platform::KBDLLHOOKSTRUCT* lParam);
 

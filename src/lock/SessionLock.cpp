@@ -2,18 +2,18 @@
 
 #include <exception>
 #include <string>
-
-#include "lock/frmLock.h"
+#include <utility>
 
 namespace varnok::lock {
 
-SessionLock::SessionLock(frmLock& lock, platform::Session& session, platform::EventLog& log)
-    : lock_(lock), session_(session), log_(log) {}
+SessionLock::SessionLock(std::function<void()> lock, platform::Session& session,
+                         platform::EventLog& log)
+    : lock_(std::move(lock)), session_(session), log_(log) {}
 
 void SessionLock::Lock(std::string_view why) {
   // As with the lock hot key, a failure never takes the program down; the log says why.
   try {
-    lock_.LockScreenFun();
+    lock_();
   } catch (const std::exception& e) {
     log_.LogEvent(std::string("lock on ") + std::string(why) + ": " + e.what());
   }

@@ -5,6 +5,7 @@
 // unlock request is never acted on: only the key and the password open the lock.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "platform/EventLog.h"
@@ -12,11 +13,10 @@
 
 namespace varnok::lock {
 
-class frmLock;
-
 class SessionLock : public platform::SessionEvents {
  public:
-  SessionLock(frmLock& lock, platform::Session& session, platform::EventLog& log);
+  // `lock` locks the screen as the lock hot key does.
+  SessionLock(std::function<void()> lock, platform::Session& session, platform::EventLog& log);
 
   void SessionAsksForLock() override;
   void SystemAboutToSleep() override;
@@ -26,7 +26,7 @@ class SessionLock : public platform::SessionEvents {
  private:
   void Lock(std::string_view why);
 
-  frmLock& lock_;
+  std::function<void()> lock_;
   platform::Session& session_;
   platform::EventLog& log_;
 };

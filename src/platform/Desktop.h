@@ -177,9 +177,6 @@ class Desktop {
   // hook lives; destroying it removes the hook (and gives the keyboard back once no hook is
   // left). Null on failure.
   virtual std::unique_ptr<Hook> SetWindowsHookEx(int idHook, LowLevelKeyboardProc proc) = 0;
-  // Passes an event on; the result is what the next hook returns for it.
-  virtual intptr_t CallNextHookEx(const Hook* hook, int nCode, uintptr_t wParam,
-                                  const KBDLLHOOKSTRUCT* lParam) = 0;
 };
 
 }  // namespace varnok::platform

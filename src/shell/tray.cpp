@@ -1,8 +1,5 @@
 #include "shell/tray.h"
 
-#include "app/Program.h"
-#include "app/frmMain.h"
-
 namespace varnok::shell {
 
 namespace {
@@ -20,9 +17,8 @@ std::string_view CutUtf8(std::string_view text, size_t max) {
 
 }  // namespace
 
-void TrayAdd(app::Program& program, platform::WindowHandle window, uint32_t id,
-             platform::IconHandle picture, std::string_view tip) {
-  app::ProcessState& st = program.State();
+void TrayAdd(state::ProcessState& st, platform::Tray& tray, platform::WindowHandle window,
+             uint32_t id, platform::IconHandle picture, std::string_view tip) {
   platform::NOTIFYICONDATA& data = st.TrayData;
   data.cbSize = kRecordSize;
   data.hWnd = window;
@@ -31,23 +27,20 @@ void TrayAdd(app::Program& program, platform::WindowHandle window, uint32_t id,
   data.uCallbackMessage = platform::WM_MOUSEMOVE;
   data.hIcon = picture;
   data.szTip = std::string(CutUtf8(tip, kTipBytes));
-  st.TrayResult = program.Platform().tray.Shell_NotifyIcon(platform::NIM_ADD, data);
+  tray.Shell_NotifyIcon(platform::NIM_ADD, data);
 }
 
-void TrayDelete(app::Program& program) {
-  app::ProcessState& st = program.State();
+void TrayDelete(state::ProcessState& st, platform::Tray& tray) {
   // No icon was shown in this run: there is nothing to name.
   if (st.TrayIcon == 0) return;
   st.TrayData.uID = static_cast<uint32_t>(st.TrayIcon);
-  st.TrayResult = program.Platform().tray.Shell_NotifyIcon(platform::NIM_DELETE, st.TrayData);
+  tray.Shell_NotifyIcon(platform::NIM_DELETE, st.TrayData);
 }
 
-void ShowTrayIcon(app::Program& program) {
-  app::ProcessState& st = program.State();
-  platform::Form& main = program.Main().Form();
+void ShowTrayIcon(state::ProcessState& st, platform::Tray& tray, platform::Form& main) {
   st.TrayIcon = main.Icon();
   // The icon's handle names it too.
-  TrayAdd(program, main.Handle(), static_cast<uint32_t>(st.TrayIcon), st.TrayIcon, "Varnok");
+  TrayAdd(st, tray, main.Handle(), static_cast<uint32_t>(st.TrayIcon), st.TrayIcon, "Varnok");
 }
 
 }  // namespace varnok::shell

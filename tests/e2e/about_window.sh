@@ -6,8 +6,8 @@ source "$(dirname "$0")/lib.sh"
 e2e_init
 e2e_start_desktop
 
-home_page=$(sed -n 's/.*kHomePage = "\(.*\)";/\1/p' "$E2E_REPO/src/ui/Credits.h")
-[ -n "$home_page" ] || e2e_fail "no home page address in src/ui/Credits.h"
+home_page=$(sed -n 's/.*kHomePage = "\(.*\)";/\1/p' "$E2E_REPO/src/forms/Credits.h")
+[ -n "$home_page" ] || e2e_fail "no home page address in src/forms/Credits.h"
 
 # The desktop's URL handler and the browser it may fall back to: each records its name,
 # how many arguments it got, then every argument on a line of its own.

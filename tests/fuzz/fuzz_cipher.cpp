@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "config/Controls.h"
+#include "config/PasswordCipher.h"
 #include "tests/fuzz/FuzzCheck.h"
 
-using namespace varnok::controls;
+using namespace varnok::cipher;
 using varnok::fuzz::Require;
 
 namespace {

@@ -5,7 +5,7 @@
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 folders=()
-for f in app lock hotkeys ui shell skin; do
+for f in app forms lock hotkeys shell skin state; do
   [ -d "$repo/src/$f" ] && folders+=("$repo/src/$f")
 done
 pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](Q[A-Za-z]*(/|>|")|qt[a-z]*/|xcb/|X11/|libudev\.h|sqlite3\.h|sqlcipher/)'

@@ -42,10 +42,6 @@ class NullDesktop : public platform::Desktop {
   std::unique_ptr<platform::Hook> SetWindowsHookEx(int, platform::LowLevelKeyboardProc) override {
     return nullptr;
   }
-  intptr_t CallNextHookEx(const platform::Hook*, int, uintptr_t,
-                          const platform::KBDLLHOOKSTRUCT*) override {
-    return 0;
-  }
 };
 
 }  // namespace varnok::fakes

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "config/ADO.h"
-#include "config/Controls.h"
+#include "config/PasswordCipher.h"
 #include "config/Schema.h"
 
 namespace fs = std::filesystem;
@@ -36,7 +36,7 @@ class AdoTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     path_ = (dir_ / "UsbConfig.mdb").string();
-    CreateDeliveredDatabase(path_, "tulperk", varnok::controls::EncryptText("TulPerk", "secret"));
+    CreateDeliveredDatabase(path_, "tulperk", varnok::cipher::EncryptText("TulPerk", "secret"));
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -87,7 +87,7 @@ TEST_F(AdoTest, DeliveredFileOpensWithItsFirstSettings) {
       {"IsExitLock", "0"},
   };
   for (const auto& [column, value] : expected) EXPECT_EQ(rs.Field(column), value) << column;
-  EXPECT_EQ(varnok::controls::DecryptText("TulPerk", rs.Text("PassWord")), "secret");
+  EXPECT_EQ(varnok::cipher::DecryptText("TulPerk", rs.Text("PassWord")), "secret");
   EXPECT_THROW(rs.Field("NoSuchColumn"), Error);
 
   rs.Close();

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "config/Controls.h"
 #include "config/Generator.h"
+#include "config/PasswordCipher.h"
 
-using varnok::controls::DecryptText;
-using varnok::controls::EncryptText;
-using varnok::controls::Generator;
-using varnok::controls::HashKey;
+using varnok::cipher::DecryptText;
+using varnok::cipher::EncryptText;
+using varnok::cipher::Generator;
+using varnok::cipher::HashKey;
 
 namespace {
 

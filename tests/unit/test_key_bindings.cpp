@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "config/ADO.h"
-#include "config/Controls.h"
 #include "config/KeyBindings.h"
+#include "config/PasswordCipher.h"
 #include "config/Schema.h"
 #include "support/TempFolder.h"
 
@@ -29,7 +29,7 @@ std::vector<std::string> Tables(ado::Connection& db) {
 TEST(KeyBindings, OlderFileReadsAsUnboundUntilABindingIsStored) {
   test::TempFolder dir("varnok-bind-");
   const std::string path = (dir.Path() / "UsbConfig.mdb").string();
-  config::CreateDeliveredDatabase(path, "tulperk", controls::EncryptText("TulPerk", ""));
+  config::CreateDeliveredDatabase(path, "tulperk", cipher::EncryptText("TulPerk", ""));
   auto db = ado::OpenDatabase(path, "tulperk");
 
   EXPECT_EQ(config::FindKeyBinding(*db, "USB\\VID_1050&PID_0407\\KEY1"), std::nullopt);

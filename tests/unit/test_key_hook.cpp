@@ -10,17 +10,12 @@ using platform::KBDLLHOOKSTRUCT;
 
 namespace {
 
-// A desktop with only the key state and the next hook: what the filter calls.
+// A desktop with only the key state: what the filter calls.
 class KeyStateDesktop : public fakes::NullDesktop {
  public:
   bool ctrlDown = false;
-  int nextHookCalls = 0;
   int16_t GetKeyState(int vk) override {
     return vk == int(platform::VK_CONTROL) && ctrlDown ? static_cast<int16_t>(0x8000) : 0;
-  }
-  intptr_t CallNextHookEx(const platform::Hook*, int, uintptr_t, const KBDLLHOOKSTRUCT*) override {
-    ++nextHookCalls;
-    return 0;
   }
 };
 
@@ -67,7 +62,6 @@ TEST(KeyHookProc, SwallowsTheSwitchingKeysInBothDirections) {
       const KBDLLHOOKSTRUCT event{c.vk, 0, c.flags, 0, 0};
       const intptr_t result = hook.KeyHookProc(platform::HC_ACTION, message, &event);
       EXPECT_EQ(result, c.blocked ? 1 : 0) << c.what << " message " << message;
-      EXPECT_EQ(desktop.nextHookCalls, c.blocked ? 0 : 1) << c.what;
       EXPECT_EQ(hook.KeyHookInfo.vkCode, c.vk) << c.what;
     }
   }
@@ -81,7 +75,6 @@ TEST(KeyHookProc, PassesWhatItDoesNotFilter) {
   EXPECT_EQ(hook.KeyHookProc(1, platform::WM_KEYDOWN, &win), 0);
   EXPECT_EQ(hook.KeyHookProc(-1, platform::WM_KEYDOWN, &win), 0);
   EXPECT_EQ(hook.KeyHookProc(platform::HC_ACTION, 0x102 /* WM_CHAR */, &win), 0);
-  EXPECT_EQ(desktop.nextHookCalls, 3);
   EXPECT_EQ(hook.KeyHookInfo.vkCode, 0u);
 }
 

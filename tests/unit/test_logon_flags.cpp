@@ -10,12 +10,12 @@
 #include <sstream>
 
 #include "app/Program.h"
-#include "app/frmMain.h"
-#include "config/Controls.h"
+#include "config/PasswordCipher.h"
 #include "config/Schema.h"
 #include "config/Sqlite.h"
-#include "lock/frmLock.h"
-#include "lock/frmLogon.h"
+#include "forms/frmLock.h"
+#include "forms/frmLogon.h"
+#include "forms/frmMain.h"
 #include "platform/sim/SimInstance.h"
 
 using namespace varnok;
@@ -38,7 +38,7 @@ std::string PressOk(const std::function<void(app::Program&, const std::string& d
   const std::string db = (dir / "UsbConfig.mdb").string();
   const config::Secrets secrets;
   config::CreateDeliveredDatabase(db, secrets.databasePassword,
-                                  controls::EncryptText(secrets.cipherKey, "pw"), true);
+                                  cipher::EncryptText(secrets.cipherKey, "pw"), true);
 
   std::ostringstream out;
   sim::SimWorld world(out);

@@ -350,9 +350,4 @@ std::unique_ptr<Hook> QtDesktop::SetWindowsHookEx(int idHook, LowLevelKeyboardPr
   });
 }
 
-intptr_t QtDesktop::CallNextHookEx(const Hook*, int, uintptr_t, const KBDLLHOOKSTRUCT*) {
-  // The backend runs the next hook itself when this one passes the event on.
-  return 0;
-}
-
 }  // namespace varnok::platform

@@ -75,8 +75,6 @@ class QtDesktop : public Desktop {
 
   int16_t GetKeyState(int virtualKey) override;
   std::unique_ptr<Hook> SetWindowsHookEx(int idHook, LowLevelKeyboardProc proc) override;
-  intptr_t CallNextHookEx(const Hook* hook, int nCode, uintptr_t wParam,
-                          const KBDLLHOOKSTRUCT* lParam) override;
 
   // The handle that stands for every dock window of the desktop: X window ids have 29 bits.
   static constexpr WindowHandle kTaskbar = ~WindowHandle{0};

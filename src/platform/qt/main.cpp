@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "app/Program.h"
-#include "app/frmMain.h"
 #include "config/Secrets.h"
 #include "config/Sqlite.h"
+#include "forms/frmMain.h"
 #include "platform/Platform.h"
 #include "platform/linux/LinuxEventLog.h"
 #include "platform/linux/LinuxKeptState.h"

@@ -90,10 +90,6 @@ class SimInstance : public platform::Desktop,
   int16_t GetKeyState(int virtualKey) override;
   std::unique_ptr<platform::Hook> SetWindowsHookEx(int idHook,
                                                    platform::LowLevelKeyboardProc proc) override;
-  intptr_t CallNextHookEx(const platform::Hook*, int, uintptr_t,
-                          const platform::KBDLLHOOKSTRUCT*) override {
-    return 0;
-  }
 
   // Forms
   std::unique_ptr<platform::Form> Load(const platform::FormLayout& layout,

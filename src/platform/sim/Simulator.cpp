@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "app/frmMain.h"
 #include "config/ADO.h"
+#include "forms/frmMain.h"
 
 namespace varnok::sim {
 
@@ -206,7 +206,7 @@ void Simulator::StateCommand(const Words& w) {
   Expect(w, 1, "state");
   if (!first_ || !first_->program) throw ScriptError("the program was never started");
   app::Program& p = *first_->program;
-  const app::ProcessState& s = p.State();
+  const state::ProcessState& s = p.State();
   auto b = [](bool v) { return v ? "1" : "0"; };
   std::string line = std::string("state IsLocked=") + b(s.IsLocked) +
                      " IsExitApp=" + b(s.IsExitApp) + " IsAddUsb=" + b(s.IsAddUsb) +

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <map>
 
-#include "app/Program.h"
+#include "forms/Window.h"
 #include "platform/Keys.h"
 #include "platform/WindowProcedures.h"
 #include "platform/sim/Png.h"
@@ -15,6 +15,13 @@
 namespace varnok::sim {
 
 namespace {
+
+// The skin control the window of a loaded form wears; null when it wears none (yet).
+skin::zrForms* SkinControl(SimForm& form) {
+  auto* window = dynamic_cast<forms::Window*>(&form.events);
+  if (window == nullptr || window->Skin() == nullptr) return nullptr;
+  return &window->Skin()->Control();
+}
 
 // The messages of an action with the left (1) or right (2) button.
 struct ButtonMessages {
@@ -192,7 +199,7 @@ void Simulator::PaintCommand(const Words& w) {
 void Simulator::SkinCommand(const Words& w) {
   if (w.size() != 2 && w.size() != 4) throw ScriptError("usage: skin FORM [PROPERTY VALUE]");
   SimForm& f = FindForm(w[1].text);
-  skin::zrForms* control = f.Instance().program->Skin(w[1].text);
+  skin::zrForms* control = SkinControl(f);
   if (!control && f.HasSurface() && w.size() == 2) {
     // Loaded hidden: the control comes with the first show.
     world_.transcript.Line("", "skin " + w[1].text + " none");

@@ -8,7 +8,7 @@
 #include "platform/Platform.h"
 #include "skin/FormHost.h"
 
-namespace varnok::app {
+namespace varnok::forms {
 
 class Window : public platform::FormEvents {
  public:
@@ -64,4 +64,4 @@ class Window : public platform::FormEvents {
   bool skinAtShow_ = false;  // loaded hidden, its skin control not attached yet
 };
 
-}  // namespace varnok::app
+}  // namespace varnok::forms

@@ -1,8 +1,8 @@
-#include "config/Controls.h"
+#include "config/PasswordCipher.h"
 
 #include "config/Generator.h"
 
-namespace varnok::controls {
+namespace varnok::cipher {
 
 namespace {
 
@@ -57,4 +57,4 @@ std::string DecryptText(std::string_view key, std::string_view text) {
   });
 }
 
-}  // namespace varnok::controls
+}  // namespace varnok::cipher

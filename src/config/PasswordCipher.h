@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-namespace varnok::controls {
+namespace varnok::cipher {
 
 int32_t HashKey(std::string_view text);
 std::string EncryptText(std::string_view key, std::string_view text);
 std::string DecryptText(std::string_view key, std::string_view text);
 
-}  // namespace varnok::controls
+}  // namespace varnok::cipher

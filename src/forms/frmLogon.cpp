@@ -1,14 +1,13 @@
-#include "lock/frmLogon.h"
+#include "forms/frmLogon.h"
 
-#include "app/Program.h"
-#include "app/frmMain.h"
 #include "config/ADO.h"
-#include "config/Controls.h"
-#include "lock/frmLock.h"
+#include "config/PasswordCipher.h"
+#include "forms/frmAddUsb.h"
+#include "forms/frmLock.h"
+#include "forms/frmMain.h"
 #include "shell/tray.h"
-#include "ui/frmAddUsb.h"
 
-namespace varnok::lock {
+namespace varnok::forms {
 
 namespace {
 constexpr const char* kWrongPassword = "密码错误！！";
@@ -20,26 +19,26 @@ std::string WaitText(int seconds) {
 }
 }  // namespace
 
-frmLogon::frmLogon(app::Program& program) : Window(program.Platform()), program_(program) {
+frmLogon::frmLogon(const Context& context) : Window(context.platform), ctx_(context) {
   RestoreThrottle();
 }
 
 void frmLogon::RestoreThrottle() {
   const std::optional<std::string> text = platform_.kept.Read(kThrottleName);
   if (!text) return;
-  const std::optional<LogonThrottle::Kept> kept = LogonThrottle::Parse(*text);
+  const std::optional<lock::LogonThrottle::Kept> kept = lock::LogonThrottle::Parse(*text);
   if (!kept) {
     platform_.log.LogEvent("logon wait: the kept state is unreadable; the count starts again");
     return;
   }
-  throttle_ =
-      LogonThrottle::FromKept(*kept, platform_.desktop.GetTickCount(), platform_.kept.NowUnixMs());
+  throttle_ = lock::LogonThrottle::FromKept(*kept, platform_.desktop.GetTickCount(),
+                                            platform_.kept.NowUnixMs());
 }
 
 void frmLogon::KeepThrottle() {
-  const LogonThrottle::Kept kept =
+  const lock::LogonThrottle::Kept kept =
       throttle_.ToKept(platform_.desktop.GetTickCount(), platform_.kept.NowUnixMs());
-  if (platform_.kept.Write(kThrottleName, LogonThrottle::Format(kept)) || keepFailureLogged_)
+  if (platform_.kept.Write(kThrottleName, lock::LogonThrottle::Format(kept)) || keepFailureLogged_)
     return;
   // Once per run: the brake still holds while the program runs.
   keepFailureLogged_ = true;
@@ -92,8 +91,8 @@ void frmLogon::tmrWait_Timer() {
 
 void frmLogon::Form_Unload(int& cancel) {
   (void)cancel;
-  program_.Main().isRunOnce = 0;
-  program_.State().IsExitApp = false;
+  ctx_.windows.Main().isRunOnce = 0;
+  ctx_.state.IsExitApp = false;
   // The timer belongs to the window and goes with it.
   tmrWait_.reset();
 }
@@ -117,7 +116,7 @@ void frmLogon::cmdOK_Click() {
   std::string stored;
   try {
     ado::Recordset rs;
-    rs.Open(ado::Source::Table("Config"), *program_.State().AdoConn);
+    rs.Open(ado::Source::Table("Config"), *ctx_.state.AdoConn);
     if (rs.IsBOF()) EndDamaged();
     stored = rs.Text("PassWord");
   } catch (const ado::Error& e) {
@@ -134,7 +133,7 @@ void frmLogon::cmdOK_Click() {
     EndDamaged();
   }
   const std::string typed = Form().Text("textPwd");
-  if (controls::DecryptText(program_.Secrets().cipherKey, stored) != typed) {
+  if (cipher::DecryptText(ctx_.secrets.cipherKey, stored) != typed) {
     // Counted and kept before the box shows: ending the program while it is open must not
     // give a free try.
     throttle_.Failed(d.GetTickCount());
@@ -158,22 +157,22 @@ void frmLogon::cmdOK_Click() {
 }
 
 void frmLogon::Proceed() {
-  app::ProcessState& st = program_.State();
-  app::frmMain& main = program_.Main();
+  state::ProcessState& st = ctx_.state;
+  frmMain& main = ctx_.windows.Main();
   if (st.IsExitApp) {
     Unload();
     st.AdoRs.reset();
     st.IsExitApp = true;
-    program_.ReleaseDesktopForExit();
+    ReleaseDesktopForExit(ctx_);
     platform_.desktop.SetWindowLong(main.Form().Handle(), platform::GWL_WNDPROC, st.OrigWndProc);
-    shell::TrayDelete(program_);
+    shell::TrayDelete(ctx_.state, platform_.tray);
     main.Unload();
     return;
   }
   if (st.IsAddUsb) {
     Unload();
     st.AdoRs.reset();
-    program_.AddUsb().Show();
+    ctx_.windows.AddUsb().Show();
     st.IsAddUsb = false;
     return;
   }
@@ -182,14 +181,14 @@ void frmLogon::Proceed() {
     main.Show();
     return;
   }
-  frmLock& lock = program_.Lock();
+  frmLock& lock = ctx_.windows.Lock();
   if (lock.Loaded() && lock.checkTask()) lock.checkTask()->SetEnabled(false);
   lock.Unload();
   Unload();
 }
 
 void frmLogon::EndDamaged() {
-  program_.EndWithDamagedDatabase(*this);
+  EndWithDamagedDatabase(ctx_, *this);
 }
 
-}  // namespace varnok::lock
+}  // namespace varnok::forms

@@ -1,14 +1,13 @@
 // The settings window's OK button: the password check, the settings written to the Config
 // row, and once they are stored, the hot keys registered again and the rest applied.
-#include "app/Program.h"
-#include "app/frmMain.h"
-#include "config/Controls.h"
+#include "config/PasswordCipher.h"
+#include "forms/frmMain.h"
 #include "hotkeys/HotKey.h"
 #include "hotkeys/HotKeyEditor.h"
 #include "shell/Reg.h"
 #include "shell/tray.h"
 
-namespace varnok::app {
+namespace varnok::forms {
 
 namespace {
 
@@ -25,10 +24,10 @@ const char* Flag(int value) {
 }  // namespace
 
 void frmMain::cmdOK_Click() {
-  ProcessState& st = program_.State();
+  state::ProcessState& st = ctx_.state;
   platform::Form& f = Form();
   platform::Desktop& d = platform_.desktop;
-  const std::string& key = program_.Secrets().cipherKey;
+  const std::string& key = ctx_.secrets.cipherKey;
 
   // Closed before any box: events that run inside it may need the shared recordset.
   auto closeRecordset = [&st] {
@@ -40,7 +39,7 @@ void frmMain::cmdOK_Click() {
     st.AdoRs = std::make_unique<ado::Recordset>();
     st.AdoRs->Open(ado::Source::Table("Config"), *st.AdoConn);
     if (st.AdoRs->IsBOF()) EndDamaged();
-    stored = controls::DecryptText(key, st.AdoRs->Text("PassWord"));
+    stored = cipher::DecryptText(key, st.AdoRs->Text("PassWord"));
   } catch (const ado::Error& e) {
     platform_.log.LogEvent(std::string("settings not read: ") + e.what());
     // A file another program holds is not a damaged one: nothing is saved, the window stays.
@@ -92,18 +91,18 @@ void frmMain::cmdOK_Click() {
 
   // Only settings that are stored are put in force: after a failed write the hot keys and
   // the pull-out lock stay as the file keeps them, and as the next start reads them.
-  program_.HotKey().Register(hotkeys::kProgramHotKey, true);
-  program_.HotKey().Register(hotkeys::kLockHotKey, true);
+  hotkeys::Register(platform_.desktop, Form(), hotkeys::kProgramHotKey, true);
+  hotkeys::Register(platform_.desktop, Form(), hotkeys::kLockHotKey, true);
   IsExitLock = f.Value("checkExitLock") == 1;
 
   ApplyCheckUsb();
 
   if (f.Value("checkTray") == 1)
-    shell::ShowTrayIcon(program_);
+    shell::ShowTrayIcon(ctx_.state, platform_.tray, Form());
   else
-    shell::TrayDelete(program_);
+    shell::TrayDelete(ctx_.state, platform_.tray);
 
-  shell::Reg& reg = program_.Reg();
+  shell::Reg& reg = reg_;
   if (f.Value("checkSystemRun") == 1) {
     // The settings are saved either way; the log says why the program will not start
     // with the system.
@@ -127,7 +126,7 @@ void frmMain::WriteConfig(ado::Recordset& rs, const std::string& newPassword) {
   auto compose = [&f](int firstBox) {
     return hotkeys::ComposeHotKey(hotkeys::ReadBoxes(f, firstBox)).text;
   };
-  rs.Update("PassWord", controls::EncryptText(program_.Secrets().cipherKey, newPassword));
+  rs.Update("PassWord", cipher::EncryptText(ctx_.secrets.cipherKey, newPassword));
   rs.Update("IsValidateUsb", Flag(f.Value("checkUsb")));
   rs.Update("LogonHotKeyName", f.Text(hotkeys::ComboKey(8)));
   rs.Update("IsShowTray", Flag(f.Value("checkTray")));
@@ -138,4 +137,4 @@ void frmMain::WriteConfig(ado::Recordset& rs, const std::string& newPassword) {
   rs.Update("IsExitLock", Flag(f.Value("checkExitLock")));
 }
 
-}  // namespace varnok::app
+}  // namespace varnok::forms

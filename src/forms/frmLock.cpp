@@ -1,20 +1,19 @@
-#include "lock/frmLock.h"
+#include "forms/frmLock.h"
 
-#include "app/Program.h"
-#include "app/frmMain.h"
 #include "config/ADO.h"
+#include "forms/frmAbout.h"
+#include "forms/frmLogon.h"
+#include "forms/frmMain.h"
 #include "hotkeys/HotKeyText.h"
-#include "lock/frmLogon.h"
-#include "ui/frmAbout.h"
 
-namespace varnok::lock {
+namespace varnok::forms {
 
 namespace {
 constexpr const char* kLogonTitle = "登陆验证";
 }
 
-frmLock::frmLock(app::Program& program)
-    : Window(program.Platform()), program_(program), hook_(program.Platform().desktop) {}
+frmLock::frmLock(const Context& context)
+    : Window(context.platform), ctx_(context), hook_(context.platform.desktop) {}
 
 platform::FormLayout frmLock::Layout() const {
   platform::FormLayout f;
@@ -33,23 +32,23 @@ platform::FormLayout frmLock::Layout() const {
 }
 
 void frmLock::Menu_Click(std::string_view item) {
-  app::ProcessState& st = program_.State();
-  app::frmMain& main = program_.Main();
+  state::ProcessState& st = ctx_.state;
+  frmMain& main = ctx_.windows.Main();
   if (item == "showMain") {
     ++main.isRunOnce;
-    if (main.isRunOnce == 1) program_.Logon().Show();
+    if (main.isRunOnce == 1) ctx_.windows.Logon().Show();
   } else if (item == "addUsb") {
     st.IsAddUsb = true;
-    program_.Logon().Show();
+    ctx_.windows.Logon().Show();
   } else if (item == "lockScreen") {
     main.Hide();
     LockScreenFun();
   } else if (item == "exitApp") {
-    program_.Logon().Show();
+    ctx_.windows.Logon().Show();
     st.IsExitApp = true;
     WaitForLogon();
   } else if (item == "aboutApp") {
-    program_.About().Show();
+    ctx_.windows.About().Show();
   }
 }
 
@@ -67,7 +66,7 @@ void frmLock::Form_Load() {
 }
 
 void frmLock::LockScreenFun() {
-  app::ProcessState& st = program_.State();
+  state::ProcessState& st = ctx_.state;
   if (st.IsLocked) return;
   platform::Desktop& d = platform_.desktop;
   platform::Form& f = Form();
@@ -102,17 +101,17 @@ void frmLock::checkTask_Timer() {
 }
 
 void frmLock::Form_DblClick() {
-  if (!program_.Main().isCheckUsb) return;
-  program_.Logon().Show();
+  if (!ctx_.windows.Main().isCheckUsb) return;
+  ctx_.windows.Logon().Show();
 }
 
 void frmLock::Form_KeyDown(int keyCode, int shift) {
   (void)shift;  // the logon key matches with any modifiers held
-  if (!program_.Main().isCheckUsb) return;
+  if (!ctx_.windows.Main().isCheckUsb) return;
   std::string logonKey;
   try {
     ado::Recordset rs;
-    rs.Open(ado::Source::Table("Config"), *program_.State().AdoConn);
+    rs.Open(ado::Source::Table("Config"), *ctx_.state.AdoConn);
     // Without a row there is no logon key to compare: the key is ignored.
     if (rs.IsBOF()) return;
     logonKey = rs.Text("logonHotKeyName");
@@ -121,14 +120,14 @@ void frmLock::Form_KeyDown(int keyCode, int shift) {
     return;
   }
   if (hotkeys::GetKeyCode(logonKey) == keyCode) {
-    program_.Logon().Show();
-    program_.Logon().Form().SetFocus("textPwd");
+    ctx_.windows.Logon().Show();
+    ctx_.windows.Logon().Form().SetFocus("textPwd");
   }
 }
 
 void frmLock::Form_Unload(int& cancel) {
   (void)cancel;  // an unlock is never refused
-  app::ProcessState& st = program_.State();
+  state::ProcessState& st = ctx_.state;
   platform::Desktop& d = platform_.desktop;
   d.ShowWindow(TaskbarHwnd, platform::SW_SHOW);
   checkTask_->SetEnabled(false);
@@ -142,4 +141,4 @@ void frmLock::Form_Unload(int& cancel) {
   checkTask_.reset();
 }
 
-}  // namespace varnok::lock
+}  // namespace varnok::forms

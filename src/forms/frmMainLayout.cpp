@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "app/frmMain.h"
+#include "forms/frmMain.h"
 
-namespace varnok::app {
+namespace varnok::forms {
 
 namespace {
 
@@ -114,4 +114,4 @@ platform::FormLayout frmMainLayout() {
   return f;
 }
 
-}  // namespace varnok::app
+}  // namespace varnok::forms

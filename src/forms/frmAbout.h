@@ -2,17 +2,14 @@
 // under the pointer and opens in the desktop's web browser.
 #pragma once
 
-#include "app/Window.h"
+#include "forms/Window.h"
+#include "forms/Windows.h"
 
-namespace varnok::app {
-class Program;
-}
+namespace varnok::forms {
 
-namespace varnok::ui {
-
-class frmAbout : public app::Window {
+class frmAbout : public Window {
  public:
-  explicit frmAbout(app::Program& program);
+  explicit frmAbout(const Context& context);
 
   void Control_Click(std::string_view control) override;
   void Control_MouseMove(std::string_view control, int button, int shift, double x,
@@ -28,4 +25,4 @@ class frmAbout : public app::Window {
   void LinkColor(uint32_t color);
 };
 
-}  // namespace varnok::ui
+}  // namespace varnok::forms

@@ -5,18 +5,15 @@
 
 #include <memory>
 
-#include "app/Window.h"
+#include "forms/Window.h"
+#include "forms/Windows.h"
 #include "lock/KeyHook.h"
 
-namespace varnok::app {
-class Program;
-}
+namespace varnok::forms {
 
-namespace varnok::lock {
-
-class frmLock : public app::Window {
+class frmLock : public Window {
  public:
-  explicit frmLock(app::Program& program);
+  explicit frmLock(const Context& context);
 
   // Covers the screen and starts the filter and the guard. Does nothing while locked:
   // a second filter would outlive the unlock.
@@ -40,10 +37,10 @@ class frmLock : public app::Window {
   // program from inside the wait.
   void WaitForLogon();
 
-  app::Program& program_;
-  KeyHook hook_;
+  const Context ctx_;
+  lock::KeyHook hook_;
   std::unique_ptr<platform::Timer> checkTask_;
   platform::WindowHandle TaskbarHwnd = 0;
 };
 
-}  // namespace varnok::lock
+}  // namespace varnok::forms

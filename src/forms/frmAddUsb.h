@@ -7,21 +7,19 @@
 #include <memory>
 #include <string>
 
-#include "app/Window.h"
+#include "forms/Window.h"
+#include "forms/Windows.h"
 #include "platform/SecurityKeys.h"
 
-namespace varnok::app {
-class Program;
-}
 namespace varnok::ado {
 class Error;
 }
 
-namespace varnok::ui {
+namespace varnok::forms {
 
-class frmAddUsb : public app::Window {
+class frmAddUsb : public Window {
  public:
-  explicit frmAddUsb(app::Program& program);
+  explicit frmAddUsb(const Context& context);
 
   void Control_Click(std::string_view control) override;
 
@@ -41,7 +39,7 @@ class frmAddUsb : public app::Window {
   // Logs the failure; a damaged database ends the program, a busy or read-only one is said.
   void Failed(const char* what, const ado::Error& e);
 
-  app::Program& program_;
+  const Context ctx_;
   std::deque<std::string> toBind_;
   std::unique_ptr<platform::KeyRequest> binding_;  // the key being bound, if any
 };
@@ -49,4 +47,4 @@ class frmAddUsb : public app::Window {
 // A list line's device ID: a bound key's line carries a mark after its ID.
 std::string LineDeviceId(const std::string& line);
 
-}  // namespace varnok::ui
+}  // namespace varnok::forms

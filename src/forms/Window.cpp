@@ -1,8 +1,8 @@
-#include "app/Window.h"
+#include "forms/Window.h"
 
 #include <cstdlib>
 
-namespace varnok::app {
+namespace varnok::forms {
 
 platform::Form& Window::Form() {
   if (!form_) Load(true);
@@ -82,4 +82,4 @@ void Window::EndProgram() {
   std::abort();  // the platform's end never returns
 }
 
-}  // namespace varnok::app
+}  // namespace varnok::forms

@@ -5,18 +5,15 @@
 
 #include <memory>
 
-#include "app/Window.h"
+#include "forms/Window.h"
+#include "forms/Windows.h"
 #include "lock/LogonThrottle.h"
 
-namespace varnok::app {
-class Program;
-}
+namespace varnok::forms {
 
-namespace varnok::lock {
-
-class frmLogon : public app::Window {
+class frmLogon : public Window {
  public:
-  explicit frmLogon(app::Program& program);
+  explicit frmLogon(const Context& context);
 
   void Control_Click(std::string_view control) override;
 
@@ -39,12 +36,12 @@ class frmLogon : public app::Window {
   // Ends the program from a state in which the desktop may still be locked.
   [[noreturn]] void EndDamaged();
 
-  app::Program& program_;
+  const Context ctx_;
   // Kept while the dialog comes and goes, and across starts: neither closing the dialog nor
   // ending the program undoes the wait.
-  LogonThrottle throttle_;
+  lock::LogonThrottle throttle_;
   bool keepFailureLogged_ = false;
   std::unique_ptr<platform::Timer> tmrWait_;
 };
 
-}  // namespace varnok::lock
+}  // namespace varnok::forms

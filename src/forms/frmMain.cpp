@@ -1,18 +1,17 @@
-#include "app/frmMain.h"
+#include "forms/frmMain.h"
 
-#include "app/Program.h"
 #include "config/ADO.h"
 #include "config/KeyBindings.h"
+#include "forms/frmAddUsb.h"
+#include "forms/frmLock.h"
+#include "forms/frmLogon.h"
 #include "hotkeys/HotKey.h"
 #include "hotkeys/HotKeyEditor.h"
-#include "lock/frmLock.h"
-#include "lock/frmLogon.h"
 #include "shell/Reg.h"
 #include "shell/tray.h"
-#include "ui/frmAddUsb.h"
 #include "watchdog/Protocol.h"
 
-namespace varnok::app {
+namespace varnok::forms {
 
 namespace {
 
@@ -63,7 +62,8 @@ std::string WhyNotProven(const platform::ProofResult& r) {
 
 }  // namespace
 
-frmMain::frmMain(Program& program) : Window(program.Platform()), program_(program) {}
+frmMain::frmMain(const Context& context)
+    : Window(context.platform), ctx_(context), hotKey_(context), reg_(context.platform.registry) {}
 
 platform::FormLayout frmMain::Layout() const {
   return frmMainLayout();
@@ -82,7 +82,7 @@ std::string frmMain::AutorunData() const {
 }
 
 void frmMain::Form_Load() {
-  ProcessState& st = program_.State();
+  state::ProcessState& st = ctx_.state;
   platform::Form& f = Form();
 
   if (platform_.process.PrevInstance()) {
@@ -109,7 +109,7 @@ void frmMain::Form_Load() {
     return;
   }
 
-  if (!ado::ConnectDB(st.AdoConn, path, program_.Secrets().databasePassword)) {
+  if (!ado::ConnectDB(st.AdoConn, path, ctx_.secrets.databasePassword)) {
     platform_.desktop.MessageBox(nullptr, kConnectFailed, kNotice, platform::MB_ICONERROR);
     Unload();
     EndProgram();
@@ -131,26 +131,26 @@ void frmMain::Form_Load() {
 
     if (IsOn(rs.Text("IsStartLock"))) {
       f.SetValue("checkLock", 1);
-      program_.Lock().LockScreenFun();
+      ctx_.windows.Lock().LockScreenFun();
     } else {
       f.SetValue("checkLock", 0);
       // Started again by the crash watchdog after dying while locked: the lock holds.
-      if (program_.Platform().process.Environment(watchdog::kStartLockedVariable) == "1")
-        program_.Lock().LockScreenFun();
+      if (platform_.process.Environment(watchdog::kStartLockedVariable) == "1")
+        ctx_.windows.Lock().LockScreenFun();
     }
 
     f.SetText(hotkeys::ComboKey(8), rs.Text("LogonHotKeyName"));
 
     if (IsOn(rs.Text("IsShowTray"))) {
       f.SetValue("checkTray", 1);
-      shell::ShowTrayIcon(program_);
+      shell::ShowTrayIcon(ctx_.state, platform_.tray, Form());
     } else {
       f.SetValue("checkTray", 0);
     }
 
     // Every start puts back an autorun value that is missing, whatever IsSystemRun says.
     uint32_t type = platform::REG_SZ;
-    shell::Reg& reg = program_.Reg();
+    shell::Reg& reg = reg_;
     if (reg.GetKeyValue(platform::HKEY_LOCAL_MACHINE, platform::kRunKey, "Varnok", type).empty())
       reg.SetKeyValue(platform::HKEY_LOCAL_MACHINE, platform::kRunKey, "Varnok", AutorunData(),
                       platform::REG_SZ);
@@ -176,12 +176,12 @@ void frmMain::Form_Load() {
     EndDamaged();
   }
 
-  program_.HotKey().Register(hotkeys::kProgramHotKey, false);
-  program_.HotKey().Register(hotkeys::kLockHotKey, false);
+  hotkeys::Register(platform_.desktop, Form(), hotkeys::kProgramHotKey, false);
+  hotkeys::Register(platform_.desktop, Form(), hotkeys::kLockHotKey, false);
 
   platform::Desktop& d = platform_.desktop;
   st.OrigWndProc = d.GetWindowLong(f.Handle(), platform::GWL_WNDPROC);
-  st.PrevWndProc = d.SetWindowLong(f.Handle(), platform::GWL_WNDPROC, program_.HotKey().Address());
+  st.PrevWndProc = d.SetWindowLong(f.Handle(), platform::GWL_WNDPROC, hotKey_.Address());
 
   Hide();
 }
@@ -203,7 +203,7 @@ void frmMain::ApplyCheckUsb() {
 
 void frmMain::CheckUsbList() {
   try {
-    isCheckUsb = ado::UsbInfoIsEmpty(*program_.State().AdoConn);
+    isCheckUsb = ado::UsbInfoIsEmpty(*ctx_.state.AdoConn);
   } catch (const ado::Error& e) {
     platform_.log.LogEvent(std::string("device list not read: ") + e.what());
     // Held by another program for a moment: USB checking stays as it was.
@@ -214,11 +214,11 @@ void frmMain::CheckUsbList() {
 }
 
 void frmMain::EndDamaged() {
-  program_.EndWithDamagedDatabase(*this);
+  EndWithDamagedDatabase(ctx_, *this);
 }
 
 void frmMain::Form_Unload(int& cancel) {
-  if (!program_.State().IsExitApp) {
+  if (!ctx_.state.IsExitApp) {
     cancel = 1;
     Hide();
     return;
@@ -247,9 +247,9 @@ bool frmMain::SubscribeUsb() {
 }
 
 void frmMain::UsbAdd_OnObjectReady(const std::string& deviceId) {
-  const ProcessState& st = program_.State();
+  const state::ProcessState& st = ctx_.state;
   // The device list window, when open, takes every new device's ID, registered or not.
-  if (st.IsAddUsbOpen) program_.AddUsb().Form().AddItem("usbList", deviceId);
+  if (st.IsAddUsbOpen) ctx_.windows.AddUsb().Form().AddItem("usbList", deviceId);
   if (isCheckUsb || !st.IsLocked || !st.AdoConn) return;
   try {
     // A recordset of its own: events run between rows, and one of them may need the
@@ -270,7 +270,7 @@ void frmMain::UsbAdd_OnObjectReady(const std::string& deviceId) {
 }
 
 void frmMain::RegisteredDevicePlugged(const std::string& deviceId) {
-  const ProcessState& st = program_.State();
+  const state::ProcessState& st = ctx_.state;
   std::optional<config::KeyBinding> binding;
   try {
     binding = config::FindKeyBinding(*st.AdoConn, deviceId);
@@ -281,7 +281,7 @@ void frmMain::RegisteredDevicePlugged(const std::string& deviceId) {
   }
   if (!binding) {
     Hide();
-    program_.Logon().Show();
+    ctx_.windows.Logon().Show();
     return;
   }
   // The IDs alone can be announced by any device: only the bound key's signature counts.
@@ -303,10 +303,10 @@ void frmMain::ProofAnswered(const std::string& deviceId, const platform::ProofRe
     return;
   }
   // The lock may have ended, or USB checking gone off, while the key answered.
-  const ProcessState& st = program_.State();
+  const state::ProcessState& st = ctx_.state;
   if (isCheckUsb || !st.IsLocked) return;
   Hide();
-  program_.Logon().Show();
+  ctx_.windows.Logon().Show();
 }
 
 void frmMain::UsbLost_OnObjectReady(const std::string& deviceId) {
@@ -320,7 +320,7 @@ void frmMain::UsbExit_OnObjectReady(const std::string& deviceId) {
 void frmMain::LockOnRegisteredDevice(const std::string& deviceId) {
   // A device gone or changed proves nothing any more: its answer would be stale.
   proofs_.erase(deviceId);
-  const ProcessState& st = program_.State();
+  const state::ProcessState& st = ctx_.state;
   if (st.IsAddUsbOpen || isCheckUsb || !IsExitLock || !st.AdoConn) return;
   bool registered = false;
   try {
@@ -331,7 +331,7 @@ void frmMain::LockOnRegisteredDevice(const std::string& deviceId) {
   } catch (const ado::Error& e) {
     platform_.log.LogEvent(std::string("device list not read: ") + e.what());
   }
-  if (registered) program_.Lock().LockScreenFun();
+  if (registered) ctx_.windows.Lock().LockScreenFun();
 }
 
 void frmMain::Form_MouseMove(int button, int shift, double x, double y) {
@@ -340,10 +340,10 @@ void frmMain::Form_MouseMove(int button, int shift, double x, double y) {
   if (code == static_cast<int>(platform::WM_LBUTTONDBLCLK)) {
     // A request for the settings window.
     ++isRunOnce;
-    if (isRunOnce == 1) program_.Logon().Show();
+    if (isRunOnce == 1) ctx_.windows.Logon().Show();
   } else if (code == static_cast<int>(platform::WM_RBUTTONDOWN)) {
     // The tray menu is the lock window's.
-    program_.Lock().Form().PopupMenu("tray", platform::vbPopupMenuRightAlign);
+    ctx_.windows.Lock().Form().PopupMenu("tray", platform::vbPopupMenuRightAlign);
   }
 }
 
@@ -364,4 +364,4 @@ void frmMain::Control_LostFocus(std::string_view control) {
     hotkeys::CheckComboKey(platform_.desktop, Form(), i, hotkeys::Check::FocusLoss);
 }
 
-}  // namespace varnok::app
+}  // namespace varnok::forms

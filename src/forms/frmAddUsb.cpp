@@ -1,14 +1,13 @@
-#include "ui/frmAddUsb.h"
+#include "forms/frmAddUsb.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "app/Program.h"
-#include "app/frmMain.h"
 #include "config/ADO.h"
 #include "config/KeyBindings.h"
+#include "forms/frmMain.h"
 
-namespace varnok::ui {
+namespace varnok::forms {
 
 namespace {
 constexpr const char* kList = "usbList";
@@ -22,7 +21,7 @@ std::string LineDeviceId(const std::string& line) {
   return line.ends_with(kBoundMark) ? line.substr(0, line.size() - kBoundMark.size()) : line;
 }
 
-frmAddUsb::frmAddUsb(app::Program& program) : Window(program.Platform()), program_(program) {}
+frmAddUsb::frmAddUsb(const Context& context) : Window(context.platform), ctx_(context) {}
 
 platform::FormLayout frmAddUsb::Layout() const {
   using platform::AddControl;
@@ -44,12 +43,12 @@ platform::FormLayout frmAddUsb::Layout() const {
 }
 
 void frmAddUsb::Form_Load() {
-  program_.State().IsAddUsbOpen = true;
+  ctx_.state.IsAddUsbOpen = true;
 }
 
 void frmAddUsb::Form_Unload(int& cancel) {
   (void)cancel;
-  program_.State().IsAddUsbOpen = false;
+  ctx_.state.IsAddUsbOpen = false;
   // A key not yet touched stays unbound.
   toBind_.clear();
   binding_.reset();
@@ -71,7 +70,7 @@ void frmAddUsb::cmdShowAll_Click() {
   try {
     // A recordset of its own: events run between rows, and one of them may need the
     // shared one.
-    ado::Connection& connection = *program_.State().AdoConn;
+    ado::Connection& connection = *ctx_.state.AdoConn;
     ado::Recordset rs;
     rs.Open(ado::Source::Table("UsbInfo"), connection);
     if (rs.RecordCount() == 0) return;
@@ -93,7 +92,7 @@ void frmAddUsb::cmdShowAll_Click() {
 void frmAddUsb::cmdOK_Click() {
   platform::Form& f = Form();
   try {
-    ado::Connection& connection = *program_.State().AdoConn;
+    ado::Connection& connection = *ctx_.state.AdoConn;
     const int n = f.ListCount(kList);
     // One transaction: every line is stored, or none is. An empty list writes nothing and
     // needs no lock on the file.
@@ -121,7 +120,7 @@ void frmAddUsb::cmdOK_Click() {
   }
   platform_.desktop.MessageBox(&f, "添加成功！！", "成功", platform::MB_OK);
   // USB checking by password follows the stored devices, as a save derives it.
-  program_.Main().ApplyCheckUsb();
+  ctx_.windows.Main().ApplyCheckUsb();
   if (!Loaded() || binding_) return;
   toBind_ = std::move(keys);
   BindNext();
@@ -147,7 +146,7 @@ void frmAddUsb::Bound(const std::string& id, const platform::BindResult& result)
   switch (result.outcome) {
     case BindOutcome::Done:
       try {
-        config::StoreKeyBinding(*program_.State().AdoConn,
+        config::StoreKeyBinding(*ctx_.state.AdoConn,
                                 {id, result.credential.id, result.credential.publicKey});
       } catch (const ado::Error& e) {
         Failed("key binding not stored", e);
@@ -180,7 +179,7 @@ void frmAddUsb::cmdDel_Click() {
   if (selected < 0) return;
   const std::string id = LineDeviceId(f.List(kList, selected));
   try {
-    ado::Connection& connection = *program_.State().AdoConn;
+    ado::Connection& connection = *ctx_.state.AdoConn;
     // The ID is bound as a parameter, so one with a quote still finds its row.
     ado::Recordset rs;
     rs.Open(ado::Source::Where("UsbInfo", "UsbDeviceID", id), connection);
@@ -200,15 +199,15 @@ void frmAddUsb::cmdDel_Click() {
   f.RemoveItem(kList, selected);
   platform_.desktop.MessageBox(&f, "删除成功！！", "成功", platform::MB_OK);
   // USB checking by password follows the stored devices, as a save derives it.
-  program_.Main().ApplyCheckUsb();
+  ctx_.windows.Main().ApplyCheckUsb();
 }
 
 void frmAddUsb::Failed(const char* what, const ado::Error& e) {
   platform_.log.LogEvent(std::string(what) + ": " + e.what());
   // A file another program holds, or one that became read-only, is no damaged file: the
   // window stays and the user may try again.
-  if (!e.IsTransient()) program_.EndWithDamagedDatabase(*this);
+  if (!e.IsTransient()) EndWithDamagedDatabase(ctx_, *this);
   platform_.desktop.MessageBox(&Form(), "连接数据库未成功！", "提示", platform::MB_ICONERROR);
 }
 
-}  // namespace varnok::ui
+}  // namespace varnok::forms

@@ -7,18 +7,19 @@
 #include <memory>
 #include <string>
 
-#include "app/Window.h"
 #include "config/ADO.h"
+#include "forms/HotKeyDispatch.h"
+#include "forms/Window.h"
+#include "forms/Windows.h"
 #include "hotkeys/HotKeyText.h"
 #include "platform/SecurityKeys.h"
+#include "shell/Reg.h"
 
-namespace varnok::app {
-
-class Program;
+namespace varnok::forms {
 
 class frmMain : public Window {
  public:
-  explicit frmMain(Program& program);
+  explicit frmMain(const Context& context);
 
   // Requests for the logon dialog since it last closed; a request shows it only when
   // it brings the count from 0 to 1.
@@ -72,7 +73,11 @@ class frmMain : public Window {
   void SplitIntoBoxes(const std::string& text, int firstBox);
   std::string DatabasePath() const;
 
-  Program& program_;
+  const Context ctx_;
+  // The window procedure that takes the hot keys in place of the window's own.
+  HotKeyDispatch hotKey_;
+  // The registry, for the autorun value.
+  shell::Reg reg_;
   bool IsExitLock = false;  // mirrors checkExitLock
   std::unique_ptr<platform::UsbSubscription> UsbAdd, UsbLost, UsbExit;
   // Proofs under way, by device ID; a device pulled out takes its proof with it.
@@ -82,4 +87,4 @@ class frmMain : public Window {
 // The window's controls and layout.
 platform::FormLayout frmMainLayout();
 
-}  // namespace varnok::app
+}  // namespace varnok::forms

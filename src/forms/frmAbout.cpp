@@ -1,11 +1,10 @@
-#include "ui/frmAbout.h"
+#include "forms/frmAbout.h"
 
 #include <string>
 
-#include "app/Program.h"
-#include "ui/Credits.h"
+#include "forms/Credits.h"
 
-namespace varnok::ui {
+namespace varnok::forms {
 
 namespace {
 
@@ -14,7 +13,7 @@ constexpr uint32_t kMagenta = platform::RGB(255, 0, 255);
 
 }  // namespace
 
-frmAbout::frmAbout(app::Program& program) : Window(program.Platform()) {}
+frmAbout::frmAbout(const Context& context) : Window(context.platform) {}
 
 platform::FormLayout frmAbout::Layout() const {
   using platform::AddControl;
@@ -75,4 +74,4 @@ void frmAbout::LinkColor(uint32_t color) {
   Form().SetForeColor("lLink", color);
 }
 
-}  // namespace varnok::ui
+}  // namespace varnok::forms

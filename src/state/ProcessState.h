@@ -1,5 +1,6 @@
-// The process-wide state the windows share. One instance per program, owned by Program;
-// everything starts as 0, False or empty.
+// The process-wide state the windows share: the bottom of the program's own layers, below
+// the forms and the mechanisms they use. One instance per program, owned by the program that
+// builds the windows; everything starts as 0, False or empty.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 #include "platform/Desktop.h"
 #include "platform/Tray.h"
 
-namespace varnok::app {
+namespace varnok::state {
 
 struct ProcessState {
   bool IsExitApp = false;     // end the program when the settings window unloads
@@ -23,7 +24,6 @@ struct ProcessState {
   std::unique_ptr<ado::Recordset> AdoRs;
   platform::NOTIFYICONDATA TrayData;  // the tray icon's record, as the last add filled it
   platform::IconHandle TrayIcon = 0;  // the settings window's icon once shown in the tray
-  bool TrayResult = false;            // the last tray call's result; nothing reads it
 };
 
-}  // namespace varnok::app
+}  // namespace varnok::state

@@ -1,0 +1,2 @@
+#include "lock/Filter.h"
+#include "state/ProcessState.h"

@@ -1,0 +1,2 @@
+#include "forms/frmLock.h"
+#include "platform/Desktop.h"

@@ -1,0 +1,3 @@
+#include <xcb/xcb.h>
+#include "watchdog/Protocol.h"
+  #  include "platform/Desktop.h"
