@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The lock screen on a real desktop, with an xterm as the other program: the program starts
 # locked with password logon allowed. The lock window covers the screen and the panel is
-# hidden; no key reaches the xterm; another program's new window is closed by the guard; a
+# hidden, and hidden again when it maps while locked; no key reaches the xterm; another program's new window is closed by the guard; a
 # double-click opens the logon dialog above the lock; a wrong password's box is closed by
 # the guard and the dialog keeps the focus; Esc cancels the dialog and the logon key opens it
 # again; the right password unlocks, and the xterm gets typed keys again.
@@ -27,6 +27,15 @@ e2e_wait_for 5 "the lock window to have the focus" e2e_focused "$lock" ||
   e2e_fail "focus is on $(e2e_focus), not the lock window $lock"
 # Without a compositor the desktop shows through as a snapshot: the xterm is in the picture.
 e2e_keep_shot "$(e2e_screenshot lock-1-covered)"
+
+# A panel mapped again while locked (as the crash watchdog gives back the panels it hid, or
+# a panel that restarts) is hidden again, and still comes back at the unlock.
+hides=$(grep -c '^panels hidden' "$dir/varnok.log")
+panel=$(xdotool search --class tint2 | head -1)
+xdotool windowmap "$panel"
+e2e_wait_for 5 "the panel hidden again" eval '[ "$(grep -c "^panels hidden" "$dir/varnok.log")" -gt "$hides" ]' ||
+  e2e_fail "a panel mapped while locked stays; log: $(log)"
+e2e_wait_for 5 "the panel to go" e2e_locked "$pid" || e2e_fail "a panel mapped while locked shows"
 
 # Typing, switching and the Windows key go nowhere but the lock. Return would hand a line
 # to cat at once; the rest would wait in the xterm's line and come out with the next one.

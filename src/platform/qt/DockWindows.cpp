@@ -1,10 +1,46 @@
 #include "platform/qt/DockWindows.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <algorithm>
 
+#include "platform/qt/Trace.h"
 #include "platform/qt/X11.h"
 
 namespace varnok::platform {
+
+DockWindows::~DockWindows() {
+  Watch(false);
+}
+
+void DockWindows::Watch(bool watch) {
+  if (watch == hiding_) return;
+  hiding_ = watch;
+  if (auto* app = QCoreApplication::instance()) {
+    if (watch)
+      app->installNativeEventFilter(this);
+    else
+      app->removeNativeEventFilter(this);
+  }
+}
+
+bool DockWindows::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+  if (eventType != "xcb_generic_event_t" || !hiding_ || rehide_) return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  if ((event->response_type & ~0x80) != XCB_MAP_NOTIFY) return false;
+  const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+  // A window manager's frame or a dock on the root; the program's own pop-ups and other
+  // clients' override-redirect windows are no docks. Looked at once the event is handled, and
+  // once for a burst of maps.
+  if (map->event != x11::Root() || map->override_redirect) return false;
+  rehide_ = true;
+  QTimer::singleShot(0, [this] {
+    rehide_ = false;
+    if (hiding_) Hide();
+  });
+  return false;
+}
 
 std::vector<xcb_window_t> DockWindows::Find() {
   xcb_connection_t* c = x11::Connection();
@@ -53,6 +89,7 @@ void DockWindows::Hide() {
   std::vector<xcb_get_window_attributes_cookie_t> cookies;
   cookies.reserve(docks.size());
   for (xcb_window_t w : docks) cookies.push_back(xcb_get_window_attributes(c, w));
+  int unmapped = 0;
   for (size_t i = 0; i < docks.size(); ++i) {
     xcb_generic_error_t* error = nullptr;
     x11::Reply<xcb_get_window_attributes_reply_t> attrs(
@@ -64,15 +101,19 @@ void DockWindows::Hide() {
     // dock again when the connection closes, so no panel stays hidden for good.
     xcb_change_save_set(c, XCB_SET_MODE_INSERT, docks[i]);
     xcb_unmap_window(c, docks[i]);
+    ++unmapped;
     // Shown again since it was hidden, or a new window under an old one's id (a panel that
     // restarts gets the ids it had): hidden again, and remembered once.
     if (std::find(hidden_.begin(), hidden_.end(), docks[i]) == hidden_.end())
       hidden_.push_back(docks[i]);
   }
   xcb_flush(c);
+  if (unmapped > 0) trace::Line("panels hidden %d", unmapped);
+  Watch(true);
 }
 
 void DockWindows::Show() {
+  Watch(false);
   xcb_connection_t* c = x11::Connection();
   if (!c) return;
   // Checked: a dock that ended meanwhile answers with an error, which is no event to report.
