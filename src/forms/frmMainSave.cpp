@@ -12,7 +12,7 @@ namespace varnok::forms {
 namespace {
 
 constexpr const char* kNotice = "提示";
-constexpr const char* kWrongPassword = "密码不正确！！";
+constexpr const char* kPasswordIncorrect = "密码不正确！！";
 constexpr const char* kNewPasswordsDiffer = "两次输入的新密码不一样！！";
 constexpr const char* kSaveFailed = "连接数据库未成功！";
 constexpr const char* kSaved = "设置成功！！";
@@ -51,7 +51,7 @@ void frmMain::cmdOK_Click() {
 
   if (stored != f.Text("textPwd")) {
     closeRecordset();
-    d.MessageBox(&f, kWrongPassword, kNotice, platform::MB_ICONERROR);
+    d.MessageBox(&f, kPasswordIncorrect, kNotice, platform::MB_ICONERROR);
     f.SetText("textPwd", "");
     f.SetFocus("textPwd");
     return;

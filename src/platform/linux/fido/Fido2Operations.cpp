@@ -24,7 +24,7 @@ struct CloseDevice {
     fido_dev_free(&dev);
   }
 };
-using DevicePtr = std::unique_ptr<fido_dev_t, CloseDevice>;
+using FidoDevicePtr = std::unique_ptr<fido_dev_t, CloseDevice>;
 struct FreeAssert {
   void operator()(fido_assert_t* a) const { fido_assert_free(&a); }
 };
@@ -88,7 +88,7 @@ ProofResult Fido2Operations::Prove(const std::string& deviceId, const Credential
   const auto start = std::chrono::steady_clock::now();
   const auto node = AwaitNode(deviceId, timeoutMs / kNodeWaitShare);
   if (!node) return {ProofOutcome::NoKey, {}};
-  DevicePtr dev(fido_dev_new());
+  FidoDevicePtr dev(fido_dev_new());
   if (!dev) return {ProofOutcome::Failed, "out of memory"};
   if (prepare_) prepare_(dev.get());
   if (int r = fido_dev_open(dev.get(), node->c_str()); r != FIDO_OK)
@@ -132,7 +132,7 @@ ProofResult Fido2Operations::Prove(const std::string& deviceId, const Credential
 BindResult Fido2Operations::MakeCredential(const std::string& deviceId, int timeoutMs) {
   const auto node = findNode_(deviceId);
   if (!node) return {BindOutcome::NotSecurityKey, {}, {}};
-  DevicePtr dev(fido_dev_new());
+  FidoDevicePtr dev(fido_dev_new());
   if (!dev) return {BindOutcome::Refused, {}, "out of memory"};
   if (prepare_) prepare_(dev.get());
   if (int r = fido_dev_open(dev.get(), node->c_str()); r != FIDO_OK)
