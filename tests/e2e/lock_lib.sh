@@ -74,7 +74,8 @@ lock_next_instance() {
   newer() { lock_instances | grep -vx "$old" | tail -1; }
   e2e_wait_for 10 "a new instance" eval '[ -n "$(newer)" ]' || e2e_fail "nothing started again; log: $(log)"
   pid=$(newer)
-  e2e_wait_for 10 "the new instance's lock" lock_up "$pid" || e2e_fail "new instance not locked; log: $(log)"
+  e2e_wait_for 10 "the new instance's lock" lock_up "$pid" ||
+    e2e_fail "new instance not locked (its cover: '$(lock_cover_of "$pid")', overlay: '$(e2e_overlay_windows | tr '\t\n' ' ;')', panel shown: $(e2e_panel_shown && echo yes || echo no)); log: $(log)"
   e2e_wait_for 10 "the new instance's grab" eval '[ "$(grep -c "^lock covered" "$dir/varnok.log")" -ge "$n" ]' ||
     e2e_fail "the new instance holds no grab; log: $(log)"
   e2e_wait_for 10 "the hand-over" eval '[ -z "$(lock_watchdog_cover)" ]' ||
