@@ -1,7 +1,6 @@
 #include "platform/qt/DockWindows.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -26,19 +25,14 @@ void DockWindows::Watch(bool watch) {
 }
 
 bool DockWindows::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-  if (eventType != "xcb_generic_event_t" || !hiding_ || rehide_) return false;
+  if (eventType != "xcb_generic_event_t" || !hiding_) return false;
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
   if ((event->response_type & ~0x80) != XCB_MAP_NOTIFY) return false;
   const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
   // A window manager's frame or a dock on the root; the program's own pop-ups and other
-  // clients' override-redirect windows are no docks. Looked at once the event is handled, and
-  // once for a burst of maps.
-  if (map->event != x11::Root() || map->override_redirect) return false;
-  rehide_ = true;
-  QTimer::singleShot(0, [this] {
-    rehide_ = false;
-    if (hiding_) Hide();
-  });
+  // clients' override-redirect windows are no docks. Rare while locked: looked at at once
+  // (a timer would have to outlive this object).
+  if (map->event == x11::Root() && !map->override_redirect) Hide();
   return false;
 }
 

@@ -30,7 +30,6 @@ class DockWindows : public QAbstractNativeEventFilter {
 
   std::vector<xcb_window_t> hidden_;
   bool hiding_ = false;
-  bool rehide_ = false;
 };
 
 }  // namespace varnok::platform
