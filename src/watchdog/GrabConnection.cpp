@@ -16,7 +16,8 @@ namespace {
 constexpr size_t kPacket = 32;
 constexpr uint8_t kError = 0;
 constexpr uint8_t kReply = 1;
-constexpr size_t kReadSize = 64 * 1024;
+// 512 events a read: under a flood of keys the reader's other work runs between two reads.
+constexpr size_t kReadSize = 16 * 1024;
 
 uint32_t Word(const uint8_t* p) {
   uint32_t value;
@@ -149,13 +150,18 @@ void GrabConnection::UngrabKeyboard() {
   held_ = false;
 }
 
-bool GrabConnection::Read(const KeyHandler& onKey) {
+bool GrabConnection::Read(const KeyHandler& onKey, int reads) {
   for (const xcb_key_press_event_t& key : std::exchange(kept_, {}))
     if (onKey) onKey(key);
-  return ReadPackets(onKey ? &onKey : nullptr, false);
+  for (int i = 0; i < reads; ++i) {
+    bool more = false;
+    if (!ReadPackets(onKey ? &onKey : nullptr, false, &more)) return false;
+    if (!more) break;
+  }
+  return true;
 }
 
-bool GrabConnection::ReadPackets(const KeyHandler* onKey, bool keep) {
+bool GrabConnection::ReadPackets(const KeyHandler* onKey, bool keep, bool* more) {
   if (ended_) return false;
   if (buffer_.size() < kReadSize) buffer_.resize(kReadSize);
   for (;;) {
@@ -185,7 +191,8 @@ bool GrabConnection::ReadPackets(const KeyHandler* onKey, bool keep) {
     }
     for (size_t at = 0; at < whole; at += PacketLength(buffer_.data() + at))
       Dispatch(buffer_.data() + at, onKey, keep);
-    if (static_cast<size_t>(seen) < buffer_.size()) return true;
+    if (more) *more = static_cast<size_t>(seen) == buffer_.size();
+    return true;
   }
 }
 

@@ -62,8 +62,9 @@ class GrabConnection {
   using KeyHandler = std::function<void(const xcb_key_press_event_t&)>;
   // Reads the whole packets that have come, without waiting, and gives every key press and
   // release to `onKey` (kept ones first); other events are dropped. A null `onKey` drops keys
-  // too. False once the connection has ended.
-  bool Read(const KeyHandler& onKey);
+  // too. At most `reads` reads of 512 events: a flood leaves the rest for the next call, so the
+  // caller's other work (its event loop) goes on. False once the connection has ended.
+  bool Read(const KeyHandler& onKey, int reads = 1);
 
   // How many bytes of `bytes` the whole packets at their front take: 32 a packet, and 4 bytes
   // for each unit of length that a reply or a generic event carries beyond them. `need` is the
@@ -73,8 +74,9 @@ class GrabConnection {
  private:
   GrabConnection(int fd, xcb_window_t root) : fd_(fd), root_(root) {}
   bool Send(const void* request, size_t size);
-  // Reads what has come; keys go to `onKey`, or are kept when it is null and `keep` is set.
-  bool ReadPackets(const KeyHandler* onKey, bool keep);
+  // One read of what has come; keys go to `onKey`, or are kept when it is null and `keep` is
+  // set. `more` says whether the read was full (more may wait).
+  bool ReadPackets(const KeyHandler* onKey, bool keep, bool* more = nullptr);
   void Dispatch(const uint8_t* packet, const KeyHandler* onKey, bool keep);
 
   int fd_;

@@ -234,7 +234,7 @@ class Watchdog {
   // Keys typed while nobody answers for them are dropped. A connection that ends here (the
   // server reset, a key that kills the grabbing client) leaves the keyboard to the cover.
   void DropKeys() {
-    if (!Reading() || grab_->Read(nullptr)) return;
+    if (!Reading() || grab_->Read(nullptr, 64)) return;
     syslog(LOG_WARNING, "the program's grab connection has ended: the cover takes the keyboard");
     grab_.reset();
     SetKeyboardHeld(false);
