@@ -2,7 +2,7 @@
 // docks, their notification areas. Hiding unmaps the ones that are shown and remembers
 // exactly which, so showing maps those back and no other. Until then a dock that maps again
 // (the crash watchdog gives back the panels it hid once a new instance holds the lock; a
-// panel restarts) is hidden again.
+// panel restarts) or a new one that appears is hidden as well, and shown with the others.
 #pragma once
 
 #include <xcb/xcb.h>
