@@ -101,6 +101,24 @@ e2e_never() {
   done
 }
 
+# e2e_instances PATH: the processes running the program PATH (their whole command line). A
+# child one of them is spawning shows the same command line until its exec (it shares the
+# parent's memory): such a child, whose parent is among them, is left out.
+e2e_instances() {
+  local all p parent
+  all=$(pgrep -f "^$1\$" || true)
+  for p in $all; do
+    parent=$(ps -o ppid= -p "$p" 2>/dev/null | tr -d ' ')
+    grep -qxF "${parent:-0}" <<<"$all" || echo "$p"
+  done
+}
+# e2e_newest_instance PATH: the one of e2e_instances PATH started last; empty if none.
+e2e_newest_instance() {
+  local list
+  list=$(e2e_instances "$1" | paste -sd,)
+  [ -z "$list" ] || ps -o pid= --sort=start_time -p "$list" | tail -1 | tr -d ' '
+}
+
 e2e_alive() { kill -0 "$1" 2>/dev/null; }
 # A process that has ended but is not yet reaped by its parent (a zombie) is gone.
 e2e_gone() {
