@@ -20,6 +20,9 @@ class DockWindows : public QAbstractNativeEventFilter {
   static std::vector<xcb_window_t> Find();
 
   void Hide();
+  // Until Show(), a dock that maps is hidden (and shown with the others); none is looked for
+  // now.
+  void KeepHidden() { Watch(true); }
   void Show();
   bool Hidden() const { return !hidden_.empty(); }
 

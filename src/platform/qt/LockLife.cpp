@@ -89,9 +89,9 @@ void LockLife::Begin(QWidget& cover) {
   if (!watchdog_ || watchdog_->parent() != &cover) watchdog_ = new CrashWatchdog(cover);
   watchdog_->Start();
 
-  // 6. Panels: those the logic did not hide (none found then), and any that maps while
-  // locked, are hidden until the unlock.
-  panels_.Hide();
+  // 6. Panels: the logic has hidden those up (as its taskbar); one that maps while locked is
+  // hidden too, until the unlock.
+  panels_.KeepHidden();
 }
 
 // The reverse of Begin(). Qt sends Hide once the cover is unmapped: its grabs have ended
