@@ -20,8 +20,9 @@
 // viewable yet: they are tried again every few ms for about a second, then every 100 ms for
 // as long as they are wanted. A failure that outlasts the first second goes to the event
 // log, and so does the late success; nothing claims a grab that is not held. An instance
-// started again after a crash takes them from the crash watchdog's cover in one server grab
-// (watchdog/Protocol.h), so that no other client gets the keyboard in between.
+// started again after a crash takes the pointer (and the keyboard, where there was no grab
+// connection) from the crash watchdog's cover in one server grab (watchdog/Protocol.h), so
+// that no other client gets them in between.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
