@@ -71,6 +71,7 @@ void InputGrab::Start() {
   since_ = std::chrono::steady_clock::now();
   failureLogged_ = false;
   traced_ = false;
+  coveredOn_ = XCB_NONE;
   lastFailure_ = XCB_GRAB_STATUS_SUCCESS;
   keysLogged_ = false;
   OpenKeys();
@@ -260,6 +261,10 @@ void InputGrab::Try() {
   if (Settled()) {
     timer_.stop();
     const bool covered = target != x11::Root();
+    // Told once each time the grabs come to rest on the cover: a grab of the program's own
+    // ending (a hot key's, a menu's) makes Try run again on grabs that are still there.
+    if (covered && coveredOn_ == target) return;
+    coveredOn_ = covered ? target : xcb_window_t{XCB_NONE};
     if (covered) {
       trace::Line("lock covered %lld", trace::NowNs());
       MarkHeld(target);
@@ -274,6 +279,7 @@ void InputGrab::Try() {
     if (covered && onCovered_) onCovered_();
     return;
   }
+  coveredOn_ = XCB_NONE;
   if (!held) Report(status);
   if (status == XCB_GRAB_STATUS_ALREADY_GRABBED) WatchWatchdog();
   Schedule();

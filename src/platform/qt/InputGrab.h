@@ -110,6 +110,7 @@ class InputGrab : public QAbstractNativeEventFilter {
   std::chrono::steady_clock::time_point since_;
   bool failureLogged_ = false;
   bool traced_ = false;
+  xcb_window_t coveredOn_ = XCB_NONE;  // the cover the grabs were last told settled on
   uint8_t lastFailure_ = XCB_GRAB_STATUS_SUCCESS;
   std::chrono::steady_clock::time_point watchdogLooked_{};
   xcb_window_t parentWatchdog_ = XCB_NONE;  // the cover of the watchdog that started us
