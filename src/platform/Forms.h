@@ -8,12 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace varnok::platform {
+#include "platform/Handles.h"
 
-// An opaque window handle: unique per window while it exists, 0 for none.
-using WindowHandle = std::uintptr_t;
-// An icon of the program; 0 for none.
-using IconHandle = std::uintptr_t;
+namespace varnok::platform {
 
 // Colours: 0x00BBGGRR.
 inline constexpr uint32_t RGB(uint8_t r, uint8_t g, uint8_t b) {

@@ -4,6 +4,8 @@
 #include <variant>
 
 #include "platform/Canvas.h"
+#include "platform/Keys.h"
+#include "platform/Messages.h"
 #include "platform/Theme.h"
 #include "skin/CaptionButtons.h"
 
@@ -34,8 +36,8 @@ FormHost::FormHost(platform::Platform& platform, platform::Form& form,
       form_(form),
       caption_(layout.caption),
       startsCentred_(layout.startsCentred),
-      log_(platform.desktop, platform.process),
-      hooks_(platform.desktop, platform.log),
+      log_(platform.boxes, platform.process),
+      hooks_(platform.ownWindows, platform.boxes, platform.log),
       control_(*this, platform.theme, platform.process, log_) {
   for (const platform::ControlLayout& c : layout.controls) controls_.push_back({c.Id(), c.kind});
   width_ = ControlWidth();
@@ -188,7 +190,7 @@ void FormHost::RepaintParent() {
 // Posted, not called: the form, and this control with it, may go while the close runs, and
 // the control's procedure that asked for it is still on the stack.
 void FormHost::UnloadParent() {
-  platform_.desktop.PostMessage(form_.Handle(), platform::WM_CLOSE, 0, 0);
+  platform_.desktopWindows.PostMessage(form_.Handle(), platform::WM_CLOSE, 0, 0);
 }
 
 void FormHost::StartParentMove() {
@@ -198,21 +200,21 @@ void FormHost::StartParentMove() {
 // The desktop.
 
 int32_t FormHost::TwipsPerPixelX() {
-  return platform_.desktop.TwipsPerPixelX();
+  return platform_.screen.TwipsPerPixelX();
 }
 int32_t FormHost::TwipsPerPixelY() {
-  return platform_.desktop.TwipsPerPixelY();
+  return platform_.screen.TwipsPerPixelY();
 }
 int32_t FormHost::ScreenWidth() {
-  return platform_.desktop.ScreenWidth();
+  return platform_.screen.ScreenWidth();
 }
 int32_t FormHost::ScreenHeight() {
-  return platform_.desktop.ScreenHeight();
+  return platform_.screen.ScreenHeight();
 }
 
 // A desktop that names no work area lends the whole screen.
 Rect FormHost::DesktopWorkArea() {
-  if (const auto area = platform_.desktop.GetWorkArea()) {
+  if (const auto area = platform_.screen.GetWorkArea()) {
     return {area->left, area->top, area->right, area->bottom};
   }
   return {0, 0, ScreenWidth() / TwipsPerPixelX(), ScreenHeight() / TwipsPerPixelY()};

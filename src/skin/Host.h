@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Forms.h"
+#include "platform/Messages.h"
 #include "skin/Layout.h"
 #include "skin/State.h"
 

@@ -1,6 +1,7 @@
 // The skin control's mouse and keys: caption buttons that light up, press and click, the
 // system menu from the icon and the right button, dragging the title, and the two grips
 // that resize the parent.
+#include "platform/Keys.h"
 #include "skin/CaptionButtons.h"
 #include "skin/Layout.h"
 #include "skin/ThemeColors.h"

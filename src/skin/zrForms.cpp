@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/Messages.h"
 #include "skin/Layout.h"
 #include "skin/Properties.h"
 #include "skin/ThemeColors.h"

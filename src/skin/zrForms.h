@@ -11,7 +11,8 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/Desktop.h"
+#include "platform/Keys.h"
+#include "platform/Messages.h"
 #include "platform/Process.h"
 #include "platform/Theme.h"
 #include "skin/ErrorLog.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Messages.h"
 #include "support/FakeSkinHost.h"
 
 using namespace varnok::skin;

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
-#include "platform/Desktop.h"
 #include "platform/Keys.h"
+#include "platform/Messages.h"
 #include "platform/qt/HandCursor.h"
 #include "platform/qt/MouseKeys.h"
 #include "platform/qt/QtText.h"

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/Forms.h"
+#include "platform/Messages.h"
 #include "platform/WindowProcedures.h"
 #include "platform/qt/SurfaceImage.h"
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/Keys.h"
+#include "platform/Messages.h"
 #include "platform/WindowProcedures.h"
 #include "platform/sim/SimInstance.h"
 

@@ -10,6 +10,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Forms.h"
+#include "platform/Messages.h"
 #include "platform/sim/ImageCanvas.h"
 
 namespace varnok::sim {
