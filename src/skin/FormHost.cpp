@@ -30,10 +30,11 @@ uint32_t DefaultBackColor(platform::ControlKind kind) {
 
 }  // namespace
 
-FormHost::FormHost(platform::Platform& platform, platform::Form& form,
+FormHost::FormHost(platform::Platform& platform, platform::Form& form, platform::DrawnFrame& frame,
                    const platform::FormLayout& layout, std::string_view properties)
     : platform_(platform),
       form_(form),
+      frame_(frame),
       caption_(layout.caption),
       startsCentred_(layout.startsCentred),
       log_(platform.boxes, platform.process),
@@ -184,7 +185,7 @@ bool FormHost::ParentStartsCentred() {
   return startsCentred_;
 }
 void FormHost::RepaintParent() {
-  form_.ShowSurface();
+  frame_.ShowSurface();
 }
 
 // Posted, not called: the form, and this control with it, may go while the close runs, and
@@ -194,7 +195,7 @@ void FormHost::UnloadParent() {
 }
 
 void FormHost::StartParentMove() {
-  form_.StartMove();
+  frame_.StartMove();
 }
 
 // The desktop.
@@ -238,28 +239,28 @@ void FormHost::AlignControlTop() {}
 // Setting the background clears what was drawn, as with any persistent drawing.
 void FormHost::SetBackColor(uint32_t color) {
   backColor_ = color;
-  form_.Surface().FillRect(0, 0, ControlWidth(), ControlHeight(), color);
+  frame_.Surface().FillRect(0, 0, ControlWidth(), ControlHeight(), color);
   PaintGrips();
-  form_.ShowSurface();
+  frame_.ShowSurface();
 }
 
 // The surface draws in the form's font, bold.
 void FormHost::UseAmbientFontBold() {}
 
 double FormHost::TextHeight(std::string_view text) {
-  return form_.Surface().TextHeight(text);
+  return frame_.Surface().TextHeight(text);
 }
 void FormHost::RedrawFromPainted() {
-  form_.ShowSurface();
+  frame_.ShowSurface();
 }
 
-void FormHost::SetPointer(int16_t shape) {
+void FormHost::SetPointer(platform::MousePointer shape) {
   pointer_ = shape;
   if (!overGrip_) ApplyPointer(shape);
 }
 
 void FormHost::SetToolTip(std::string_view text) {
-  form_.SetSurfaceToolTip(text);
+  frame_.SetSurfaceToolTip(text);
 }
 
 // A window's design is not saved while the program runs.
@@ -306,7 +307,7 @@ void FormHost::PlaceGrip(Grip grip, const TwipsRect& rect) {
 void FormHost::PaintGrip(Grip grip, uint32_t color) {
   Strip(grip).color = color;
   PaintGrips();
-  form_.ShowSurface();
+  frame_.ShowSurface();
 }
 
 void FormHost::ShowGrips(bool visible) {
@@ -315,22 +316,22 @@ void FormHost::ShowGrips(bool visible) {
   // What lay under a hidden grip comes back with the next drawing of the frame.
   if (visible) {
     PaintGrips();
-    form_.ShowSurface();
+    frame_.ShowSurface();
   }
 }
 
-int16_t FormHost::GripPointer(Grip grip) {
+platform::MousePointer FormHost::GripPointer(Grip grip) {
   return Strip(grip).pointer;
 }
 
-void FormHost::SetGripPointer(Grip grip, int16_t shape) {
+void FormHost::SetGripPointer(Grip grip, platform::MousePointer shape) {
   Strip(grip).pointer = shape;
   if (overGrip_ == grip) ApplyPointer(shape);
 }
 
 void FormHost::PaintGrips() {
   if (!gripsCreated_ || !gripsVisible_) return;
-  platform::Canvas& dc = form_.Surface();
+  platform::Canvas& dc = frame_.Surface();
   for (const GripStrip& g : grips_) dc.FillRect(g.left, g.top, g.width, g.height, g.color);
 }
 
@@ -341,10 +342,10 @@ std::optional<Grip> FormHost::GripAt(int x, int y) const {
   return std::nullopt;
 }
 
-void FormHost::ApplyPointer(int16_t shape) {
+void FormHost::ApplyPointer(platform::MousePointer shape) {
   if (shape == shownPointer_) return;
   shownPointer_ = shape;
-  form_.SetSurfacePointer(static_cast<platform::SurfacePointer>(shape));
+  frame_.SetSurfacePointer(shape);
 }
 
 // The system menu.
@@ -356,19 +357,20 @@ void FormHost::PopupSystemMenu(int32_t x, int32_t y, int16_t defaultItem) {
     items.push_back({std::string(kSystemMenu) + "(" + std::to_string(index) + ")", item.Caption,
                      item.Enabled, item.Checked, index == defaultItem});
   }
-  form_.PopupItems(kSystemMenu, items, x, y);
+  frame_.PopupItems(kSystemMenu, items, x, y);
 }
 
 // Drawing.
 
 Surface FormHost::DrawingSurface() {
-  return Surface{form_.Surface(), log_,       ControlWidth(),
-                 ControlHeight(), backColor_, [this] { SetPointer(kPointerDefault); }};
+  return Surface{frame_.Surface(), log_,
+                 ControlWidth(),   ControlHeight(),
+                 backColor_,       [this] { SetPointer(platform::MousePointer::Default); }};
 }
 
 void FormHost::Shown() {
   PaintGrips();
-  form_.ShowSurface();
+  frame_.ShowSurface();
 }
 
 void FormHost::DrawTitleBarInitial() {
@@ -384,7 +386,7 @@ void FormHost::DrawTitleBar() {
 void FormHost::DrawCaptionBtns(int16_t look, int16_t index) {
   skin::DrawCaptionBtns(control_.state(), DrawingSurface(), look, control_.state().m_lngTitleDark,
                         index);
-  form_.ShowSurface();
+  frame_.ShowSurface();
 }
 
 // Leave notifications and hooks.
@@ -393,7 +395,7 @@ bool FormHost::MouseLeaveAvailable() {
   return true;
 }
 void FormHost::TrackMouseLeave() {
-  form_.TrackSurfaceLeave();
+  frame_.TrackSurfaceLeave();
 }
 
 void FormHost::HookWindows(const std::vector<uint32_t>& controlMessages,
@@ -409,7 +411,7 @@ void FormHost::HookWindows(const std::vector<uint32_t>& controlMessages,
       hooks_.sc_AddMsg(window, static_cast<int32_t>(message), MsgWhen::After);
     }
   };
-  hook(form_.SurfaceHandle(), controlMessages, false);
+  hook(frame_.SurfaceHandle(), controlMessages, false);
   hook(form_.Handle(), parentMessages, true);
 }
 

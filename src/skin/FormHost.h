@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/DrawnFrame.h"
 #include "platform/Platform.h"
 #include "skin/ErrorLog.h"
 #include "skin/HookEngine.h"
@@ -22,10 +23,10 @@ namespace varnok::skin {
 
 class FormHost final : public Host {
  public:
-  // Puts the control on the loaded form and reads its properties from `properties` (the
-  // property bag's text form). The form must outlive this object.
-  FormHost(platform::Platform& platform, platform::Form& form, const platform::FormLayout& layout,
-           std::string_view properties);
+  // Puts the control on the loaded form, on its drawn frame, and reads its properties from
+  // `properties` (the property bag's text form). The form must outlive this object.
+  FormHost(platform::Platform& platform, platform::Form& form, platform::DrawnFrame& frame,
+           const platform::FormLayout& layout, std::string_view properties);
   ~FormHost() override;
   FormHost(const FormHost&) = delete;
   FormHost& operator=(const FormHost&) = delete;
@@ -75,7 +76,7 @@ class FormHost final : public Host {
   void UseAmbientFontBold() override;
   double TextHeight(std::string_view text) override;
   void RedrawFromPainted() override;
-  void SetPointer(int16_t shape) override;
+  void SetPointer(platform::MousePointer shape) override;
   void SetToolTip(std::string_view text) override;
   void PropertyChanged(std::string_view name) override;
   std::vector<int32_t> ContainedControlTops() override;
@@ -87,8 +88,8 @@ class FormHost final : public Host {
   void PlaceGrip(Grip grip, const TwipsRect& rect) override;
   void PaintGrip(Grip grip, uint32_t color) override;
   void ShowGrips(bool visible) override;
-  int16_t GripPointer(Grip grip) override;
-  void SetGripPointer(Grip grip, int16_t shape) override;
+  platform::MousePointer GripPointer(Grip grip) override;
+  void SetGripPointer(Grip grip, platform::MousePointer shape) override;
   void PopupSystemMenu(int32_t x, int32_t y, int16_t defaultItem) override;
   void DrawTitleBarInitial() override;
   void DrawTitleBar() override;
@@ -108,7 +109,7 @@ class FormHost final : public Host {
   struct GripStrip {
     int left = 0, top = 0, width = 0, height = 0;  // pixels of the surface
     uint32_t color = 0;
-    int16_t pointer = kPointerDefault;
+    platform::MousePointer pointer = platform::MousePointer::Default;
     bool Contains(int x, int y) const {
       return left <= x && x < left + width && top <= y && y < top + height;
     }
@@ -121,10 +122,11 @@ class FormHost final : public Host {
   std::optional<Grip> GripAt(int x, int y) const;
   GripStrip& Strip(Grip grip) { return grips_[grip == Grip::Right ? 0 : 1]; }
   // The pointer of the part of the surface under the mouse: a grip's or the control's.
-  void ApplyPointer(int16_t shape);
+  void ApplyPointer(platform::MousePointer shape);
 
   platform::Platform& platform_;
   platform::Form& form_;
+  platform::DrawnFrame& frame_;
   std::string caption_;
   bool startsCentred_;
   std::vector<ParentControlOf> controls_;
@@ -137,9 +139,9 @@ class FormHost final : public Host {
   bool gripsVisible_ = false;
   std::optional<Grip> gripDrag_;  // the grip the left button went down on
   std::optional<Grip> overGrip_;
-  int16_t pointer_ = kPointerDefault;       // the control's own
-  int16_t shownPointer_ = kPointerDefault;  // what the surface shows
-  int32_t width_ = 0, height_ = 0;          // the control's size at its last Resize
+  platform::MousePointer pointer_ = platform::MousePointer::Default;       // the control's own
+  platform::MousePointer shownPointer_ = platform::MousePointer::Default;  // what the surface shows
+  int32_t width_ = 0, height_ = 0;  // the control's size at its last Resize
   zrForms control_;
 };
 

@@ -17,13 +17,6 @@
 
 namespace varnok::skin {
 
-// Pointer shapes of the control and its grips, as Windows numbers them.
-inline constexpr int16_t kPointerDefault = 0;
-inline constexpr int16_t kPointerSizeNS = 7;    // height only
-inline constexpr int16_t kPointerSizeNWSE = 8;  // width and height
-inline constexpr int16_t kPointerSizeWE = 9;    // width only
-inline constexpr int16_t kPointerCustom = 99;   // the control's own image, over a button
-
 // Window states of the parent and of the WindowState property.
 inline constexpr int32_t vbNormal = 0;
 inline constexpr int32_t vbMinimized = 1;
@@ -85,7 +78,8 @@ class Host {
   virtual double TextHeight(std::string_view text) = 0;
   // Shows what has been painted so far (the control keeps its drawing).
   virtual void RedrawFromPainted() = 0;
-  virtual void SetPointer(int16_t shape) = 0;
+  // Over a caption button the control shows its own image (MousePointer::Hand).
+  virtual void SetPointer(platform::MousePointer shape) = 0;
   virtual void SetToolTip(std::string_view text) = 0;
   // The property was set: the window's design is to be saved again.
   virtual void PropertyChanged(std::string_view name) = 0;
@@ -104,8 +98,8 @@ class Host {
   virtual void PlaceGrip(Grip grip, const TwipsRect& rect) = 0;
   virtual void PaintGrip(Grip grip, uint32_t color) = 0;
   virtual void ShowGrips(bool visible) = 0;
-  virtual int16_t GripPointer(Grip grip) = 0;
-  virtual void SetGripPointer(Grip grip, int16_t shape) = 0;
+  virtual platform::MousePointer GripPointer(Grip grip) = 0;
+  virtual void SetGripPointer(Grip grip, platform::MousePointer shape) = 0;
 
   // The system menu pops up at a point of the control with one item in bold.
   virtual void PopupSystemMenu(int32_t x, int32_t y, int16_t defaultItem) = 0;

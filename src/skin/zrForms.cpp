@@ -87,7 +87,7 @@ void zrForms::UserControl_ReadProperties(const PropertyBag& bag) {
     host_.SetBackColor(BackgroundColor());
     host_.UseAmbientFontBold();
     TitleBarHeightSetup();
-    if (s_.m_intResizeMode == 0) {
+    if (s_.m_intResizeMode == platform::MousePointer::Default) {
       const TwipsRect parent = host_.ParentRect();
       host_.MoveControl({0, 0, parent.Width, parent.Height});
       s_.m_rcRestore = parent;

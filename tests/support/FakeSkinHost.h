@@ -93,7 +93,9 @@ class FakeSkinHost : public skin::Host {
   void UseAmbientFontBold() override { Say("FontBold"); }
   double TextHeight(std::string_view) override { return 13; }
   void RedrawFromPainted() override { Say("Redraw"); }
-  void SetPointer(int16_t shape) override { Say("Pointer " + std::to_string(shape)); }
+  void SetPointer(platform::MousePointer shape) override {
+    Say("Pointer " + std::to_string(static_cast<int>(shape)));
+  }
   void SetToolTip(std::string_view text) override { Say("ToolTip " + std::string(text)); }
   void PropertyChanged(std::string_view name) override { Say("Changed " + std::string(name)); }
   std::vector<int32_t> ContainedControlTops() override { return tops; }
@@ -112,10 +114,12 @@ class FakeSkinHost : public skin::Host {
   }
   void PaintGrip(skin::Grip g, uint32_t) override { Say("PaintGrip " + G(g)); }
   void ShowGrips(bool v) override { Say(v ? "ShowGrips" : "HideGrips"); }
-  int16_t GripPointer(skin::Grip g) override { return gripPointer[g]; }
-  void SetGripPointer(skin::Grip g, int16_t s) override {
-    gripPointer[g] = s;
-    Say("GripPointer " + G(g) + " " + std::to_string(s));
+  platform::MousePointer GripPointer(skin::Grip g) override {
+    return static_cast<platform::MousePointer>(gripPointer[g]);
+  }
+  void SetGripPointer(skin::Grip g, platform::MousePointer s) override {
+    gripPointer[g] = static_cast<int16_t>(s);
+    Say("GripPointer " + G(g) + " " + std::to_string(static_cast<int>(s)));
   }
   void PopupSystemMenu(int32_t x, int32_t y, int16_t item) override {
     Say("Popup " + std::to_string(x) + "," + std::to_string(y) + " default " +

@@ -30,7 +30,7 @@ class SurfaceWidget : public QWidget {
   // Puts what was drawn on the screen.
   void Show();
 
-  void SetPointer(SurfacePointer pointer);
+  void SetPointer(MousePointer pointer);
   void SetToolTipText(const QString& text);
   // One WM_MOUSELEAVE when the pointer next leaves.
   void TrackLeave() { trackLeave_ = true; }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DrawnFrame.h"
 #include "platform/Forms.h"
 #include "platform/Keyboard.h"
 #include "platform/Messages.h"
