@@ -143,9 +143,6 @@ platform::WindowHandle FormHost::ParentWindow() {
 std::string FormHost::ParentCaption() {
   return caption_;
 }
-bool FormHost::ParentMoveable() {
-  return true;
-}
 bool FormHost::ParentHasIcon() {
   return form_.Icon() != 0;
 }
@@ -174,12 +171,6 @@ int32_t FormHost::ParentWindowState() {
 void FormHost::SetParentWindowState(int32_t state) {
   form_.SetWindowState(state == vbMinimized ? platform::vbMinimized : platform::vbNormal);
 }
-
-// The layout of a form that wears the control already has no frame of the window manager's,
-// and the task list is the program's business (Forms::HideFromTaskList).
-void FormHost::SetParentBorderStyle(int32_t) {}
-void FormHost::SetParentShowInTaskbar(bool) {}
-void FormHost::SetParentControlBoxes(bool, bool) {}
 
 bool FormHost::ParentStartsCentred() {
   return startsCentred_;
@@ -234,7 +225,6 @@ int32_t FormHost::ControlHeight() {
 void FormHost::MoveControl(const TwipsRect&) {
   Resized();
 }
-void FormHost::AlignControlTop() {}
 
 // Setting the background clears what was drawn, as with any persistent drawing.
 void FormHost::SetBackColor(uint32_t color) {
@@ -243,9 +233,6 @@ void FormHost::SetBackColor(uint32_t color) {
   PaintGrips();
   frame_.ShowSurface();
 }
-
-// The surface draws in the form's font, bold.
-void FormHost::UseAmbientFontBold() {}
 
 double FormHost::TextHeight(std::string_view text) {
   return frame_.Surface().TextHeight(text);
@@ -262,16 +249,6 @@ void FormHost::SetPointer(platform::MousePointer shape) {
 void FormHost::SetToolTip(std::string_view text) {
   frame_.SetSurfaceToolTip(text);
 }
-
-// A window's design is not saved while the program runs.
-void FormHost::PropertyChanged(std::string_view) {}
-
-// The windows' controls sit on the window itself, laid out clear of the title bar: none has
-// the control as its container, so the style band moves none and the window keeps its height.
-std::vector<int32_t> FormHost::ContainedControlTops() {
-  return {};
-}
-void FormHost::MoveContainedControls(int32_t) {}
 
 std::vector<ParentControl> FormHost::ParentControls() {
   std::vector<ParentControl> controls;
@@ -391,9 +368,6 @@ void FormHost::DrawCaptionBtns(int16_t look, int16_t index) {
 
 // Leave notifications and hooks.
 
-bool FormHost::MouseLeaveAvailable() {
-  return true;
-}
 void FormHost::TrackMouseLeave() {
   frame_.TrackSurfaceLeave();
 }

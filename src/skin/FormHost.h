@@ -48,7 +48,6 @@ class FormHost final : public Host {
   // Host.
   platform::WindowHandle ParentWindow() override;
   std::string ParentCaption() override;
-  bool ParentMoveable() override;
   bool ParentHasIcon() override;
   TwipsRect ParentRect() override;
   void MoveParent(const TwipsRect& rect) override;
@@ -56,9 +55,6 @@ class FormHost final : public Host {
   int32_t ParentScaleHeight() override;
   int32_t ParentWindowState() override;
   void SetParentWindowState(int32_t state) override;
-  void SetParentBorderStyle(int32_t style) override;
-  void SetParentShowInTaskbar(bool show) override;
-  void SetParentControlBoxes(bool maxButton, bool minButton) override;
   bool ParentStartsCentred() override;
   void RepaintParent() override;
   void UnloadParent() override;
@@ -71,16 +67,11 @@ class FormHost final : public Host {
   int32_t ControlWidth() override;
   int32_t ControlHeight() override;
   void MoveControl(const TwipsRect& rect) override;
-  void AlignControlTop() override;
   void SetBackColor(uint32_t color) override;
-  void UseAmbientFontBold() override;
   double TextHeight(std::string_view text) override;
   void RedrawFromPainted() override;
   void SetPointer(platform::MousePointer shape) override;
   void SetToolTip(std::string_view text) override;
-  void PropertyChanged(std::string_view name) override;
-  std::vector<int32_t> ContainedControlTops() override;
-  void MoveContainedControls(int32_t offset) override;
   std::vector<ParentControl> ParentControls() override;
   void SetControlGraphical(size_t index) override;
   void SetControlBackColor(size_t index, uint32_t color) override;
@@ -94,7 +85,6 @@ class FormHost final : public Host {
   void DrawTitleBarInitial() override;
   void DrawTitleBar() override;
   void DrawCaptionBtns(int16_t look, int16_t index) override;
-  bool MouseLeaveAvailable() override;
   void TrackMouseLeave() override;
   void HookWindows(const std::vector<uint32_t>& controlMessages,
                    const std::vector<uint32_t>& parentMessages) override;

@@ -141,11 +141,10 @@ class zrForms {
     skin::Trap(log_, procedure, std::forward<F>(body));
   }
 
-  // Stores a property and tells the window it changed.
+  // Stores a property. A window's design is not saved while the program runs: nobody is told.
   template <class T>
-  void Let(T State::*field, T value, std::string_view name) {
+  void Let(T State::*field, T value) {
     s_.*field = value;
-    host_.PropertyChanged(name);
   }
 
   Host& host_;

@@ -138,8 +138,8 @@ TEST(SkinMouse, TitleDragStartsOnlyLeftOfTheButtonsWhenMovable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SkinRig rig;
-    rig.host.moveable = c.moveable;
     rig.Load();
+    rig.s().m_blnMoveable = c.moveable;
     if (c.onlyClose) {
       rig.control.MaxButton(false);
       rig.control.MinButton(false);
