@@ -1,6 +1,5 @@
 #include "skin/FormHost.h"
 
-#include <charconv>
 #include <variant>
 
 #include "platform/Canvas.h"
@@ -8,11 +7,11 @@
 #include "platform/Messages.h"
 #include "platform/Theme.h"
 #include "skin/CaptionButtons.h"
+#include "skin/SystemMenuItems.h"
 
 namespace varnok::skin {
 namespace {
 
-inline constexpr std::string_view kSystemMenu = "mnuSyst";
 inline constexpr uint32_t kButtonFace = platform::kSystemColorFlag | platform::COLOR_BTNFACE;
 inline constexpr uint32_t kWindowBackground = platform::kSystemColorFlag | platform::COLOR_WINDOW;
 
@@ -66,7 +65,7 @@ FormHost::~FormHost() {
 
 void FormHost::MouseDown(int button, int shift, int x, int y) {
   if (button == vbLeftButton) {
-    if (const auto grip = GripAt(x, y)) {
+    if (const auto grip = grips_.At(x, y)) {
       gripDrag_ = grip;
       control_.GripMouseDown(*grip);
       return;
@@ -77,13 +76,13 @@ void FormHost::MouseDown(int button, int shift, int x, int y) {
 }
 
 void FormHost::MouseMove(int button, int shift, int x, int y) {
-  const std::optional<Grip> grip = gripDrag_ ? gripDrag_ : GripAt(x, y);
+  const std::optional<Grip> grip = gripDrag_ ? gripDrag_ : grips_.At(x, y);
   overGrip_ = grip;
   if (grip) {
-    const GripStrip& strip = Strip(*grip);
     control_.GripMouseMove(*grip, static_cast<int16_t>(button), static_cast<int16_t>(shift),
-                           static_cast<float>(x - strip.left), static_cast<float>(y - strip.top));
-    ApplyPointer(strip.pointer);
+                           static_cast<float>(x - grips_.Left(*grip)),
+                           static_cast<float>(y - grips_.Top(*grip)));
+    ApplyPointer(grips_.Pointer(*grip));
     return;
   }
   ApplyPointer(pointer_);
@@ -118,16 +117,9 @@ void FormHost::Resized() {
 }
 
 bool FormHost::MenuClick(std::string_view item) {
-  if (!item.starts_with(kSystemMenu) || item.size() < kSystemMenu.size() + 3 ||
-      item[kSystemMenu.size()] != '(' || item.back() != ')') {
-    return false;
-  }
-  const std::string_view digits =
-      item.substr(kSystemMenu.size() + 1, item.size() - kSystemMenu.size() - 2);
-  int16_t index = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-  if (error != std::errc{} || end != digits.data() + digits.size()) return false;
-  control_.mnuSyst_Click(index);
+  const std::optional<int16_t> index = SystemMenuIndex(item);
+  if (!index) return false;
+  control_.mnuSyst_Click(*index);
   return true;
 }
 
@@ -269,54 +261,38 @@ void FormHost::SetControlBackColor(size_t index, uint32_t color) {
 // The grips.
 
 void FormHost::CreateGrips() {
-  gripsCreated_ = true;
-  gripsVisible_ = true;
+  grips_.Create();
 }
 
 void FormHost::PlaceGrip(Grip grip, const TwipsRect& rect) {
-  GripStrip& strip = Strip(grip);
-  strip.left = rect.Left / TwipsPerPixelX();
-  strip.top = rect.Top / TwipsPerPixelY();
-  strip.width = rect.Width / TwipsPerPixelX();
-  strip.height = rect.Height / TwipsPerPixelY();
+  grips_.Place(grip, rect.Left / TwipsPerPixelX(), rect.Top / TwipsPerPixelY(),
+               rect.Width / TwipsPerPixelX(), rect.Height / TwipsPerPixelY());
 }
 
 void FormHost::PaintGrip(Grip grip, uint32_t color) {
-  Strip(grip).color = color;
+  grips_.SetColor(grip, color);
   PaintGrips();
   frame_.ShowSurface();
 }
 
 void FormHost::ShowGrips(bool visible) {
-  if (visible == gripsVisible_) return;
-  gripsVisible_ = visible;
-  // What lay under a hidden grip comes back with the next drawing of the frame.
-  if (visible) {
+  if (grips_.SetVisible(visible) && visible) {
     PaintGrips();
     frame_.ShowSurface();
   }
 }
 
 platform::MousePointer FormHost::GripPointer(Grip grip) {
-  return Strip(grip).pointer;
+  return grips_.Pointer(grip);
 }
 
 void FormHost::SetGripPointer(Grip grip, platform::MousePointer shape) {
-  Strip(grip).pointer = shape;
+  grips_.SetPointer(grip, shape);
   if (overGrip_ == grip) ApplyPointer(shape);
 }
 
 void FormHost::PaintGrips() {
-  if (!gripsCreated_ || !gripsVisible_) return;
-  platform::Canvas& dc = frame_.Surface();
-  for (const GripStrip& g : grips_) dc.FillRect(g.left, g.top, g.width, g.height, g.color);
-}
-
-std::optional<Grip> FormHost::GripAt(int x, int y) const {
-  if (!gripsCreated_ || !gripsVisible_) return std::nullopt;
-  if (grips_[0].Contains(x, y)) return Grip::Right;
-  if (grips_[1].Contains(x, y)) return Grip::Bottom;
-  return std::nullopt;
+  grips_.Paint(frame_.Surface());
 }
 
 void FormHost::ApplyPointer(platform::MousePointer shape) {
@@ -328,13 +304,7 @@ void FormHost::ApplyPointer(platform::MousePointer shape) {
 // The system menu.
 
 void FormHost::PopupSystemMenu(int32_t x, int32_t y, int16_t defaultItem) {
-  std::vector<platform::PopupItem> items;
-  for (const auto& [index, item] : control_.menu().Items()) {
-    if (!item.Visible) continue;
-    items.push_back({std::string(kSystemMenu) + "(" + std::to_string(index) + ")", item.Caption,
-                     item.Enabled, item.Checked, index == defaultItem});
-  }
-  frame_.PopupItems(kSystemMenu, items, x, y);
+  frame_.PopupItems(kSystemMenuName, SystemMenuItems(control_.menu(), defaultItem), x, y);
 }
 
 // Drawing.

@@ -4,7 +4,6 @@
 // bottom edges that take the mouse before the control does.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +13,7 @@
 #include "platform/DrawnFrame.h"
 #include "platform/Platform.h"
 #include "skin/ErrorLog.h"
+#include "skin/Grips.h"
 #include "skin/HookEngine.h"
 #include "skin/Host.h"
 #include "skin/TitleBar.h"
@@ -96,21 +96,10 @@ class FormHost final : public Host {
     std::string id;
     platform::ControlKind kind;
   };
-  struct GripStrip {
-    int left = 0, top = 0, width = 0, height = 0;  // pixels of the surface
-    uint32_t color = 0;
-    platform::MousePointer pointer = platform::MousePointer::Default;
-    bool Contains(int x, int y) const {
-      return left <= x && x < left + width && top <= y && y < top + height;
-    }
-  };
-
   Surface DrawingSurface();
   // Grips sit above the control's drawing: painted again after every drawing of it.
   void PaintGrips();
   void Shown();
-  std::optional<Grip> GripAt(int x, int y) const;
-  GripStrip& Strip(Grip grip) { return grips_[grip == Grip::Right ? 0 : 1]; }
   // The pointer of the part of the surface under the mouse: a grip's or the control's.
   void ApplyPointer(platform::MousePointer shape);
 
@@ -124,9 +113,7 @@ class FormHost final : public Host {
   HookEngine hooks_;
   TitleBarPaint paint_;
   uint32_t backColor_ = 0;
-  std::array<GripStrip, 2> grips_{};
-  bool gripsCreated_ = false;
-  bool gripsVisible_ = false;
+  Grips grips_;
   std::optional<Grip> gripDrag_;  // the grip the left button went down on
   std::optional<Grip> overGrip_;
   platform::MousePointer pointer_ = platform::MousePointer::Default;       // the control's own
