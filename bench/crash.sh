@@ -56,7 +56,7 @@ e2e_device_db "$dir/UsbConfig.mdb" secret IsStartLock 1 IsValidateUsb 0
 e2e_start_varnok "$dir" VARNOK_TRACE=1
 pid=$E2E_PID
 log="$dir/varnok.log"
-instances() { pgrep -f "^$dir/varnok$" || true; }
+instances() { e2e_instances "$dir/varnok"; }
 watchdogs() { pgrep -f "^$dir/varnok-watchdog" || true; }
 # Programs the watchdog starts are not this script's children: ended by their ids at the end.
 e2e_before_cleanup 'kill $(instances) $(watchdogs) 2>/dev/null || true'

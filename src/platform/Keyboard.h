@@ -23,7 +23,8 @@ struct KBDLLHOOKSTRUCT {
 };
 // A low-level keyboard hook, in place while this object lives. While one lives the keyboard
 // belongs to the program: every key event of the desktop passes the hook first, and none
-// reaches another program (the real desktop grabs the keyboard and the pointer for it).
+// reaches another program (the real desktop grabs the keyboard and the pointer while the lock
+// cover, which the logic shows with the hook, is shown).
 class Hook {
  public:
   virtual ~Hook() = default;

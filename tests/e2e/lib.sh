@@ -5,6 +5,9 @@
 
 set -euo pipefail
 shopt -s inherit_errexit
+# A command whose failure ends the script says so, with its line: no silent failure.
+set -E
+trap 'echo "[$(basename "$0")] stopped by a failed command (status $?) at ${BASH_SOURCE[0]##*/}:$LINENO: $BASH_COMMAND" >&2' ERR
 
 E2E_REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 : "${VARNOK_BIN_DIR:=$E2E_REPO/build/bin}"
@@ -99,6 +102,25 @@ e2e_never() {
     fi
     sleep 0.05
   done
+}
+
+# e2e_instances PATH: the processes running the program PATH (their whole command line). A
+# child one of them is spawning shows the same command line until its exec (it shares the
+# parent's memory): such a child, whose parent is among them, is left out.
+e2e_instances() {
+  local all p parent
+  all=$(pgrep -f "^$1\$" || true)
+  for p in $all; do
+    # One that ended meanwhile is left out too.
+    parent=$(ps -o ppid= -p "$p" 2>/dev/null | tr -d ' ') || continue
+    grep -qxF "${parent:-0}" <<<"$all" || echo "$p"
+  done
+}
+# e2e_newest_instance PATH: the one of e2e_instances PATH started last; empty if none.
+e2e_newest_instance() {
+  local list
+  list=$(e2e_instances "$1" | paste -sd,)
+  [ -z "$list" ] || ps -o pid= --sort=start_time -p "$list" | tail -1 | tr -d ' ' || true
 }
 
 e2e_alive() { kill -0 "$1" 2>/dev/null; }

@@ -26,7 +26,7 @@ e2e_before_cleanup stop_restarted
 watchdogs() { pgrep -f "^$dir/varnok-watchdog" | wc -l; }
 watchdog_cover() { e2e_window varnok-watchdog; }
 # The newest instance other than $1.
-other_instance() { pgrep -n -f "^$dir/varnok$" | grep -vx "$1"; }
+other_instance() { e2e_newest_instance "$dir/varnok" | grep -vx "$1"; }
 
 e2e_wait_for 20 "the lock" e2e_locked "$pid" || e2e_fail "not locked; log: $(log)"
 e2e_wait_for 5 "the watchdog" eval '[ "$(watchdogs)" = 1 ]' || e2e_fail "no watchdog runs"

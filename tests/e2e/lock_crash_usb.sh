@@ -27,7 +27,7 @@ usb_key_db "$dir/UsbConfig.mdb" key4711
 VARNOK_USB_TESTBED=$testbed usb_start_varnok "$dir" VARNOK_TRACE=1 VARNOK_UDEV_CONTROL="$0"
 log() { cat "$dir/varnok.log"; }
 # Programs the watchdog starts are not this script's children: stopped by name at the end.
-instances() { pgrep -f "^$dir/varnok$" || true; }
+instances() { e2e_instances "$dir/varnok"; }
 watchdogs() { pgrep -f "^$dir/varnok-watchdog" || true; }
 e2e_before_cleanup 'kill $(instances) $(watchdogs) 2>/dev/null || true'
 e2e_wait_for 10 "the program" eval '[ -n "$(instances)" ]' || e2e_fail "not started; log: $(log)"

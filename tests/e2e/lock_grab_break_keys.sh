@@ -25,7 +25,7 @@ before=$(keymap)
 same_keymap() { [ "$(keymap)" = "$before" ]; }
 e2e_start_typing_victim
 
-other_instance() { pgrep -n -f "^$dir/varnok$" | grep -vx "$1"; }
+other_instance() { e2e_newest_instance "$dir/varnok" | grep -vx "$1"; }
 scrubs() { grep -c '^grab-breaking keys off' "$dir/varnok.log" || true; }
 covers() { grep -c '^lock covered' "$dir/varnok.log" || true; }
 

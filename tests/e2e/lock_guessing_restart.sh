@@ -16,7 +16,7 @@ pid=$E2E_PID
 log() { cat "$dir/varnok.log"; }
 stop_restarted() { pkill -f "^$dir/varnok" 2>/dev/null || true; }
 e2e_before_cleanup stop_restarted
-other_instance() { pgrep -n -f "^$dir/varnok$" | grep -vx "$1"; }
+other_instance() { e2e_newest_instance "$dir/varnok" | grep -vx "$1"; }
 
 kept="$XDG_STATE_HOME/varnok/logon-wait"
 # The kept line: "logon-wait 1 FAILURES UNTIL_MS".

@@ -44,7 +44,7 @@ lock_monitor() {
 }
 
 # The running instances of the program and of its watchdog, one process id a line.
-lock_instances() { pgrep -f "^$dir/varnok$" || true; }
+lock_instances() { e2e_instances "$dir/varnok"; }
 lock_watchdogs() { pgrep -f "^$dir/varnok-watchdog" || true; }
 # lock_cover_of PID: the instance's lock window, shown and marked for the watchdog, whatever
 # its size; lock_up PID: that window is shown and the panel hidden.
@@ -54,6 +54,13 @@ lock_cover_of() {
     xprop -id "$id" _VARNOK_LOCK_COVER 2>/dev/null | grep -q ' = ' && echo "$id" && return 0
   done
   return 0
+}
+# lock_describe_marks PID: each visible window of PID with its cover mark, for a failure.
+lock_describe_marks() {
+  local id
+  for id in $(e2e_visible_windows "$1"); do
+    printf '[%s %s] ' "$id" "$(xprop -id "$id" _VARNOK_LOCK_COVER WM_NAME 2>&1 | tr '\n' ' ')"
+  done
 }
 lock_up() { [ -n "$(lock_cover_of "$1")" ] && ! e2e_panel_shown; }
 # The watchdog's cover when it is mapped.
@@ -75,7 +82,7 @@ lock_next_instance() {
   e2e_wait_for 10 "a new instance" eval '[ -n "$(newer)" ]' || e2e_fail "nothing started again; log: $(log)"
   pid=$(newer)
   e2e_wait_for 10 "the new instance's lock" lock_up "$pid" ||
-    e2e_fail "new instance not locked (its cover: '$(lock_cover_of "$pid")', overlay: '$(e2e_overlay_windows | tr '\t\n' ' ;')', panel shown: $(e2e_panel_shown && echo yes || echo no)); log: $(log)"
+    e2e_fail "new instance $pid ($(ps -o args= -p "$pid")) not locked (its cover: '$(lock_cover_of "$pid")', its windows: $(lock_describe_marks "$pid"), overlay: '$(e2e_overlay_windows | tr '\t\n' ' ;')', panel shown: $(e2e_panel_shown && echo yes || echo no)); log: $(log)"
   e2e_wait_for 10 "the new instance's grab" eval '[ "$(grep -c "^lock covered" "$dir/varnok.log")" -ge "$n" ]' ||
     e2e_fail "the new instance holds no grab; log: $(log)"
   e2e_wait_for 10 "the hand-over" eval '[ -z "$(lock_watchdog_cover)" ]' ||

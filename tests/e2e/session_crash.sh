@@ -22,9 +22,9 @@ e2e_wait_for 10 "the watchdog" pgrep -f "^$dir/varnok-watchdog" || e2e_fail "no 
 
 kill -KILL "$pid"
 e2e_wait_for 5 "the program to die" e2e_gone "$pid" || e2e_fail "still alive"
-e2e_wait_for 10 "a new instance" eval '[ -n "$(pgrep -n -f "^$dir/varnok$" | grep -vx "$pid")" ]' ||
+e2e_wait_for 10 "a new instance" eval '[ -n "$(e2e_newest_instance "$dir/varnok" | grep -vx "$pid")" ]' ||
   e2e_fail "nothing started again; log: $(log)"
-pid=$(pgrep -n -f "^$dir/varnok$")
+pid=$(e2e_newest_instance "$dir/varnok")
 e2e_wait_for 10 "the new instance's lock" e2e_locked "$pid" || e2e_fail "not locked; log: $(log)"
 # Every instance writes to the first one's log (the watchdog hands its output on).
 e2e_wait_for 10 "the new instance's inhibitor" eval '[ "$(trace_count "sleep inhibit")" = 2 ]' ||

@@ -1,6 +1,5 @@
 #include "platform/qt/CrashWatchdog.h"
 
-#include <QEvent>
 #include <QTimer>
 #include <QWidget>
 #include <QtDebug>
@@ -49,21 +48,11 @@ void MarkCoverWindow(QWidget& cover) {
 
 }  // namespace
 
-CrashWatchdog::CrashWatchdog(QWidget& cover) : QObject(&cover), cover_(cover) {
-  cover.installEventFilter(this);
-}
+CrashWatchdog::CrashWatchdog(QWidget& cover) : QObject(&cover), cover_(cover) {}
 
 CrashWatchdog::~CrashWatchdog() {
   Stop();
   Reap();
-}
-
-bool CrashWatchdog::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == &cover_) {
-    if (event->type() == QEvent::Show) Start();
-    if (event->type() == QEvent::Hide) Stop();
-  }
-  return false;
 }
 
 void CrashWatchdog::Start() {

@@ -1,7 +1,7 @@
 // The lock cover's crash watchdog: while the cover is shown a small program of its own
 // (varnok-watchdog, beside the executable or in ../libexec/varnok/) watches the program
-// through a socket. Hiding the cover, which every unlock and every clean exit does, tells it
-// "U" and it ends; if the program dies while the cover is up the socket closes without it, and
+// through a socket. The cover's hiding, which every unlock and every clean exit does, tells
+// it "U" and it ends; if the program dies while the cover is up the socket closes without it, and
 // the watchdog covers the screen and starts the program again locked. The cover's X window
 // carries _VARNOK_LOCK_COVER (the process id) so the watchdog knows the new instance's cover.
 // The two watch each other: a watchdog that ends while the cover is up (its end of the
@@ -23,16 +23,18 @@ namespace varnok::platform {
 
 class CrashWatchdog : public QObject {
  public:
-  // Follows the cover's Show and Hide; owned by the cover.
+  // Watches over `cover` (a Qt child of it, it goes with the cover); started and stopped by
+  // the lock's owner (LockLife.h) as the cover shows and hides.
   explicit CrashWatchdog(QWidget& cover);
   ~CrashWatchdog() override;
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  // Starts the watchdog program for the shown cover; logged when there is none or it cannot
+  // start, and the lock goes on without one.
+  void Start();
+  // Tells it "U": the lock ended on purpose.
+  void Stop();
 
  private:
-  void Start();
-  void Stop();
   void Reap();
   // What the watchdog wrote; its end of the socket closing is its death.
   void Read();

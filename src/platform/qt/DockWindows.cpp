@@ -27,12 +27,28 @@ void DockWindows::Watch(bool watch) {
 bool DockWindows::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   if (eventType != "xcb_generic_event_t" || !hiding_) return false;
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
-  if ((event->response_type & ~0x80) != XCB_MAP_NOTIFY) return false;
-  const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
-  // A window manager's frame or a dock on the root; the program's own pop-ups and other
-  // clients' override-redirect windows are no docks. Rare while locked: looked at at once
-  // (a timer would have to outlive this object).
-  if (map->event == x11::Root() && !map->override_redirect) Hide();
+  const xcb_window_t root = x11::Root();
+  bool look = false;
+  switch (event->response_type & ~0x80) {
+    case XCB_MAP_NOTIFY: {
+      // A window that maps on the root may be a panel, or a window manager's frame around one.
+      const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+      look = map->event == root && map->window != root;
+      break;
+    }
+    case XCB_PROPERTY_NOTIFY: {
+      // A new client of the window manager may be a panel whose frame mapped before the
+      // window manager listed it.
+      const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+      look = property->window == root && property->atom == x11::Atom("_NET_CLIENT_LIST");
+      break;
+    }
+    default:
+      break;
+  }
+  // Rare while locked: looked at at once (a timer would have to outlive this object). Hides
+  // only those shown now: the panels hidden before are unmapped already.
+  if (look) Hide();
   return false;
 }
 

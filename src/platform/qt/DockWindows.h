@@ -2,7 +2,7 @@
 // docks, their notification areas. Hiding unmaps the ones that are shown and remembers
 // exactly which, so showing maps those back and no other. Until then a dock that maps again
 // (the crash watchdog gives back the panels it hid once a new instance holds the lock; a
-// panel restarts) is hidden again.
+// panel restarts) or a new one that appears is hidden as well, and shown with the others.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -20,6 +20,9 @@ class DockWindows : public QAbstractNativeEventFilter {
   static std::vector<xcb_window_t> Find();
 
   void Hide();
+  // Until Show(), a dock that maps is hidden (and shown with the others); none is looked for
+  // now.
+  void KeepHidden() { Watch(true); }
   void Show();
   bool Hidden() const { return !hidden_.empty(); }
 

@@ -1,7 +1,7 @@
 // The low-level keyboard hook on X11. Every key event the program receives passes the
 // installed hook procedures, newest first, before any widget sees it (KeyRouter hands it
-// over); one that a procedure swallows reaches nobody. While the keyboard is grabbed that is
-// every key of the desktop.
+// over); one that a procedure swallows reaches nobody. While the keyboard is grabbed (while
+// the lock cover is shown: LockLife.h) that is every key of the desktop.
 #pragma once
 
 #include <xcb/xcb.h>

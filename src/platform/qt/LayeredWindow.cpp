@@ -23,7 +23,6 @@ class Layer : public QObject {
  public:
   Layer(QWidget& w, uint8_t alpha) : QObject(&w), widget_(w), alpha_(alpha) {
     setObjectName(kName);
-    w.installEventFilter(this);
   }
   void SetAlpha(uint8_t alpha) {
     alpha_ = alpha;
@@ -33,14 +32,13 @@ class Layer : public QObject {
     if (snapshot_ != XCB_NONE) Snap(area);
     widget_.setGeometry(ToLogical(area));
   }
+  void Showing() { Apply(true); }
+  void Hidden() { DropSnapshot(); }
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == &widget_) {
-      // Qt sends Show before it maps the window.
-      if (event->type() == QEvent::Show) Apply(true);
-      if (event->type() == QEvent::Hide) DropSnapshot();
-    } else if (event->type() == QEvent::Expose && copyDue_) {
+  // The native window's first expose once it is mapped.
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Expose && copyDue_) {
       // Mapped, and the lock's grabs are already asked for: the copy is off their path.
       copyDue_ = false;
       Snap(ToDevice(widget_.geometry()));
@@ -147,6 +145,14 @@ void SetAlpha(QWidget& w, uint8_t alpha) {
     layer->SetAlpha(alpha);
   else
     (new Layer(w, alpha))->SetAlpha(alpha);
+}
+
+void Showing(QWidget& w) {
+  if (Layer* layer = Find(w)) layer->Showing();
+}
+
+void Hidden(QWidget& w) {
+  if (Layer* layer = Find(w)) layer->Hidden();
 }
 
 void SetGeometry(QWidget& w, const QRect& area) {

@@ -13,8 +13,13 @@ class QWidget;
 
 namespace varnok::platform::layered {
 
-// Takes effect at once when the window is shown, else each time it shows.
+// Takes effect at once when the window is shown, else each time it shows (Showing).
 void SetAlpha(QWidget& w, uint8_t alpha);
+
+// Told by the lock's owner (LockLife.h) as the window (the cover, the one window with an
+// alpha) shows, before it maps, and once it is hidden.
+void Showing(QWidget& w);
+void Hidden(QWidget& w);
 
 // Gives a shown window a new place and size, in device pixels. A desktop copy under it is
 // made again for the new area first: from the old copy where the window was (so none of the

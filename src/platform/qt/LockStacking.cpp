@@ -47,16 +47,16 @@ QWidget* OwnUserWindow(xcb_window_t window) {
   return w && own::IsUserWindow(*w) ? w : nullptr;
 }
 
+// A window a user works with that the lock keeps on top and gives the focus: the cover and
+// the forms and message boxes over it.
+bool Stacked(const QWidget& w) {
+  return own::IsUserWindow(w) && (own::IsCover(w) || own::OverLock(w));
+}
+
 // The parents of the desktop's top-level windows: the root, and the overlay window while
 // the program's windows live there.
 bool TopParent(xcb_window_t window) {
   return window == x11::Root() || (window != XCB_NONE && window == overlay::Window());
-}
-
-// Any top-level window but the tray icon, which the panel embeds: a menu or a tooltip shown
-// over the lock must be in the overlay window as well to be seen.
-bool ShownOverLock(const QWidget& w) {
-  return w.isWindow() && !w.inherits("QSystemTrayIconSys");
 }
 
 }  // namespace
@@ -64,37 +64,31 @@ bool ShownOverLock(const QWidget& w) {
 LockStacking::LockStacking() = default;
 LockStacking::~LockStacking() = default;
 
-void LockStacking::SetActive(bool active) {
-  if (active == active_) return;
-  active_ = active;
+void LockStacking::Start() {
+  if (active_) return;
+  active_ = true;
   mapped_.clear();
   keyDelay_.reset();
-  xcb_connection_t* c = x11::Connection();
-  if (!c) return;
-  const xcb_window_t root = x11::Root();
-  if (active) {
-    // Into the overlay window, the cover first (it is shown, not yet mapped), then the
-    // windows already up above it.
-    const bool overlaid = overlay::Take();
-    if (QWidget* cover = own::Cover(); cover && cover->isVisible()) {
-      mapped_.push_back(static_cast<xcb_window_t>(cover->internalWinId()));
-      if (overlaid) overlay::Adopt(mapped_.back());
-    }
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (own::IsCover(*w) || !w->isVisible() || !ShownOverLock(*w)) continue;
-      const auto id = static_cast<xcb_window_t>(w->internalWinId());
-      if (own::IsUserWindow(*w)) mapped_.push_back(id);
-      if (overlaid) overlay::Adopt(id);
-    }
-    SelectRootEvents();
-    foreground_.SetWatching(true);
-  } else {
-    foreground_.SetWatching(false);
-    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &rootMask_);
-    overlay::Release();
-    stayAbove_.Stop();
+  // The cover first (it is shown, not yet mapped), then the windows already up above it.
+  if (QWidget* cover = own::Cover(); cover && cover->isVisible())
+    mapped_.push_back(static_cast<xcb_window_t>(cover->internalWinId()));
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (!own::IsCover(*w) && w->isVisible() && Stacked(*w))
+      mapped_.push_back(static_cast<xcb_window_t>(w->internalWinId()));
+  SelectRootEvents();
+  foreground_.SetWatching(true);
+}
+
+void LockStacking::Stop() {
+  if (!active_) return;
+  active_ = false;
+  mapped_.clear();
+  keyDelay_.reset();
+  foreground_.SetWatching(false);
+  if (xcb_connection_t* c = x11::Connection()) {
+    xcb_change_window_attributes(c, x11::Root(), XCB_CW_EVENT_MASK, &rootMask_);
+    xcb_flush(c);
   }
-  xcb_flush(c);
 }
 
 void LockStacking::SelectRootEvents() {
@@ -133,7 +127,7 @@ void LockStacking::ApplyFlags(QWidget& w) const {
   QWindow* window = w.windowHandle();
   if (!window) return;
   Qt::WindowFlags flags = w.windowFlags();
-  if (active_) flags |= Qt::X11BypassWindowManagerHint;
+  if (active_ && own::OverLock(w)) flags |= Qt::X11BypassWindowManagerHint;
   // On the native window only: the widget's own flags stay as they were, so the window is
   // managed again the next time it shows after the unlock. Qt changes override-redirect in
   // place, so the window keeps its id.
@@ -237,41 +231,33 @@ void LockStacking::KeepUpWith(const xcb_generic_event_t& event) {
 }
 
 bool LockStacking::eventFilter(QObject* watched, QEvent* event) {
-  // Every event of every object passes here, each typed key several times: only four types
+  // Every event of every object passes here, each typed key several times: only three types
   // matter, and the test of the type is all that the others cost.
   const QEvent::Type type = event->type();
-  if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::MouseButtonPress &&
-      type != own::AboutToHide())
+  if (type != QEvent::Show && type != QEvent::MouseButtonPress && type != own::AboutToHide())
     return false;
   if (!watched->isWidgetType()) return false;
   auto* w = static_cast<QWidget*>(watched);
-  // The lock is up exactly while its cover is shown.
-  if (own::IsCover(*w) && w->isWindow()) {
-    if (event->type() == QEvent::Show) {
-      // Before it maps, so it maps over every monitor at once.
-      cover::Fit(*w);
-      SetActive(true);
-    }
-    if (event->type() == QEvent::Hide) SetActive(false);
-    return false;
-  }
-  if (event->type() == QEvent::Show && own::IsUserWindow(*w) && !own::IsCover(*w)) {
+  // The cover's own Show starts the lock (LockLife.h).
+  if (own::IsCover(*w) && w->isWindow()) return false;
+  if (type == QEvent::Show && own::IsUserWindow(*w)) {
     // Qt sends Show before it maps the window: the attributes still take effect. The window
     // manager drops a withdrawn window's states, so the topmost one is set at every show.
     ApplyFlags(*w);
     if (w->property(kTopmost).toBool()) KeepAbove(*w, false);
-    if (active_) overlay::Adopt(static_cast<xcb_window_t>(w->internalWinId()));
-  } else if (event->type() == QEvent::Show && active_ && ShownOverLock(*w)) {
+    if (active_ && own::OverLock(*w)) overlay::Adopt(static_cast<xcb_window_t>(w->internalWinId()));
+  } else if (type == QEvent::Show && active_ && own::OverLock(*w)) {
+    // A menu or a tooltip shown over the lock must be in the overlay window as well to be seen.
     overlay::Adopt(static_cast<xcb_window_t>(w->internalWinId()));
-  } else if (event->type() == QEvent::MouseButtonPress && active_) {
+  } else if (type == QEvent::MouseButtonPress && active_) {
     // Above the cover no window manager gives a clicked window the focus: a dialog that was
     // open when the lock came up would otherwise never get its typing back.
     QWidget* top = w->window();
-    if (top && own::IsUserWindow(*top) && !own::IsCover(*top)) {
+    if (top && Stacked(*top) && !own::IsCover(*top)) {
       const auto window = static_cast<xcb_window_t>(top->internalWinId());
       if (window != XCB_NONE && InputFocus() != window) Focus(window);
     }
-  } else if (event->type() == own::AboutToHide() && active_) {
+  } else if (type == own::AboutToHide() && active_) {
     const auto window = static_cast<xcb_window_t>(w->internalWinId());
     std::erase(mapped_, window);
     if (InputFocus() == window) Focus(Top());
@@ -320,7 +306,8 @@ bool LockStacking::nativeEventFilter(const QByteArray& eventType, void* message,
   switch (event->response_type & ~0x80) {
     case XCB_MAP_NOTIFY: {
       const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
-      if (map->event == map->window && OwnUserWindow(map->window)) OnMapped(map->window);
+      if (map->event == map->window)
+        if (const QWidget* w = OwnUserWindow(map->window); w && Stacked(*w)) OnMapped(map->window);
       if (TopParent(map->event) && Reclaiming() && !own::Window(map->window))
         mappedSinceReclaim_.push_back(map->window);
       break;

@@ -1,7 +1,9 @@
 // Stacking and input focus while the lock is up. A window the window manager manages stays
 // below an override-redirect window whatever is done to it, so while locked every window
-// the program shows (the logon dialog, its message boxes) bypasses the window manager and
-// stays on top as the lock window does; it is raised once mapped and takes the input focus.
+// the program shows over the lock (the logon dialog, its message boxes: OwnWindows.h's
+// OverLock) bypasses the window manager and stays on top as the lock window does; it is
+// raised once mapped and takes the input focus. An ordinary form stays the window manager's,
+// under the cover.
 //
 // The focus never falls to the window manager's choice while locked, or it would hand it to
 // some other client, which the guard then closes: before one of the program's windows hides
@@ -11,7 +13,8 @@
 //
 // While locked the lock window covers every monitor (CoverArea.h) and the program's windows
 // stay above every other client's: they live in the overlay window (Overlay.h), or are
-// raised back where the server has none (StayAbove.h).
+// raised back where the server has none (StayAbove.h). Started and stopped by the lock's
+// owner (LockLife.h), in its order.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -36,8 +39,11 @@ class LockStacking : public QObject, public QAbstractNativeEventFilter {
   LockStacking();
   ~LockStacking() override;
 
-  // Active while the lock cover is shown: the stacking follows the cover's Show and Hide.
-  void SetActive(bool active);
+  // From the cover's Show, once it and the windows over it are in the overlay window, to its
+  // Hide: the root's structure events are followed, the windows over the lock kept on top and
+  // focused, the foreground watched.
+  void Start();
+  void Stop();
 
   // Keeps the window above the others (HWND_TOPMOST), now if it is shown, else when it is.
   void SetTopmost(QWidget& w);
@@ -82,8 +88,8 @@ class LockStacking : public QObject, public QAbstractNativeEventFilter {
   void KeepUpWith(const xcb_generic_event_t& event);
   // Adds the structure events the lock follows to Qt's selection on the root window.
   void SelectRootEvents();
-  // The program's windows mapped while locked, lowest first: the lock window, then the
-  // others in the order they mapped.
+  // The program's windows on the lock, lowest first: the lock window, then the others in
+  // the order they mapped.
   std::vector<xcb_window_t> Stack() const;
 
   bool active_ = false;

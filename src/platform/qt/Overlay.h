@@ -5,9 +5,10 @@
 // the pointer (a compositor empties it), and emptied again when it is let go (a compositor
 // that holds it too expects clicks to pass through it).
 //
-// Every top-level window the program shows while locked (the lock window, the logon dialog,
-// its message boxes, a text box's menu) is moved into it before it maps, and back onto the
-// root when the lock ends. Where the server has no Composite extension nothing moves, and
+// The lock window and every top-level window the program shows over the lock (the logon
+// dialog, its message boxes, a text box's menu: OwnWindows.h's OverLock) are moved into it
+// before they map, and back onto the root when the lock ends; an ordinary form stays on the
+// root, under the lock. Where the server has no Composite extension nothing moves, and
 // the program's windows are raised back above others instead (StayAbove.h); so it is under
 // a running compositor (the owner of _NET_WM_CM_S0 at the lock), which paints its picture
 // of the screen over the overlay window's children too, and composites the lock window as

@@ -1,15 +1,24 @@
 #include "platform/qt/OwnWindows.h"
 
 #include <QApplication>
+#include <QVariant>
 #include <QWidget>
 
-#include "platform/qt/CrashWatchdog.h"
+#include <optional>
 
 namespace varnok::platform::own {
 
 namespace {
-constexpr const char* kCover = "varnokCover";
+
+constexpr const char* kRole = "varnokRole";
+
+std::optional<WindowRole> RoleOf(const QWidget& w) {
+  const QVariant role = w.property(kRole);
+  if (!role.isValid()) return std::nullopt;
+  return static_cast<WindowRole>(role.toInt());
 }
+
+}  // namespace
 
 QWidget* Window(WindowHandle handle) {
   if (handle == 0) return nullptr;
@@ -25,14 +34,18 @@ bool IsUserWindow(const QWidget& w) {
          !w.inherits("QSystemTrayIconSys");
 }
 
-void MarkCover(QWidget& w) {
-  w.setProperty(kCover, true);
-  // Owned by the cover (a Qt child), it lives and goes with it.
-  new CrashWatchdog(w);
+void MarkRole(QWidget& w, WindowRole role) {
+  w.setProperty(kRole, static_cast<int>(role));
 }
 
 bool IsCover(const QWidget& w) {
-  return w.property(kCover).toBool();
+  return RoleOf(w) == WindowRole::LockCover;
+}
+
+bool OverLock(const QWidget& w) {
+  if (!w.isWindow() || w.inherits("QSystemTrayIconSys")) return false;
+  const std::optional<WindowRole> role = RoleOf(w);
+  return !role || *role == WindowRole::OverLock;
 }
 
 QWidget* Cover() {

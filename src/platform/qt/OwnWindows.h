@@ -17,10 +17,18 @@ QWidget* Window(WindowHandle handle);
 // tray icon.
 bool IsUserWindow(const QWidget& w);
 
+// A form's window carries its role (Forms.h); other top-level windows have none.
+void MarkRole(QWidget& w, WindowRole role);
+
 // The form whose role is the lock cover: it covers the screen above other windows.
-void MarkCover(QWidget& w);
 bool IsCover(const QWidget& w);
 QWidget* Cover();
+
+// A top-level window that shows above the cover while locked: a form whose role is over the
+// lock (the logon dialog), and every window that is no form: a message box, a menu, a
+// tooltip, shown for what is in front. Not the cover itself, an ordinary form (the window
+// manager's, under the cover) or the tray icon, which the panel embeds.
+bool OverLock(const QWidget& w);
 
 // Sent to a top-level window right before it hides, while it is still mapped: the last
 // moment to hand the input focus on without the window manager choosing another client.

@@ -62,13 +62,15 @@ class Box : public QMessageBox {
 }  // namespace
 
 QtDesktop::QtDesktop(EventLog& log)
-    : hotKeys_(symbols_, procedures_, log), grab_(log), onX11_(x11::Connection() != nullptr) {
+    : hotKeys_(symbols_, procedures_, log),
+      life_(log, stacking_),
+      onX11_(x11::Connection() != nullptr) {
   if (!onX11_) return;
-  grabBreak_.Prepare();
   qApp->installNativeEventFilter(&router_);
-  qApp->installNativeEventFilter(&grab_);
+  qApp->installNativeEventFilter(&life_.Grab());
   qApp->installNativeEventFilter(&stacking_);
   qApp->installNativeEventFilter(&timers_);
+  life_.Watch();
   qApp->installEventFilter(&stacking_);
   timers_.BeforeOverdue([this] { stacking_.CatchUp(); });
 }
@@ -76,9 +78,10 @@ QtDesktop::QtDesktop(EventLog& log)
 QtDesktop::~QtDesktop() {
   if (!onX11_) return;
   qApp->removeEventFilter(&stacking_);
+  life_.Unwatch();
   qApp->removeNativeEventFilter(&timers_);
   qApp->removeNativeEventFilter(&stacking_);
-  qApp->removeNativeEventFilter(&grab_);
+  qApp->removeNativeEventFilter(&life_.Grab());
   qApp->removeNativeEventFilter(&router_);
 }
 
@@ -172,7 +175,7 @@ WindowHandle QtDesktop::FindWindow(std::string_view className, const char* title
   if (className == "Shell_TrayWnd" && title == nullptr) {
     // Every lock starts here: the benchmark times the lock from this line.
     trace::Line("taskbar lookup %lld", trace::NowNs());
-    return DockWindows::Find().empty() && !docks_.Hidden() ? 0 : kTaskbar;
+    return DockWindows::Find().empty() && !life_.Panels().Hidden() ? 0 : kTaskbar;
   }
   if (title == nullptr) return 0;
   // By title: the program's own windows first, then those the window manager lists.
@@ -188,7 +191,7 @@ WindowHandle QtDesktop::FindWindow(std::string_view className, const char* title
 void QtDesktop::ShowWindow(WindowHandle window, int command) {
   const bool show = command != SW_HIDE;
   if (window == kTaskbar) {
-    show ? docks_.Show() : docks_.Hide();
+    show ? life_.Panels().Show() : life_.Panels().Hide();
   } else if (QWidget* w = own::Window(window)) {
     show ? w->show() : w->hide();
   }
@@ -338,17 +341,10 @@ std::unique_ptr<Hook> QtDesktop::SetWindowsHookEx(int idHook, LowLevelKeyboardPr
   if (idHook != WH_KEYBOARD_LL || !proc || !onX11_) return nullptr;
   const bool first = hook_.Empty();
   const KeyboardHook::Id id = hook_.Add(std::move(proc));
-  if (first) {
-    hook_.SeedKeyState();
-    // No key may end the grabs from now on.
-    grabBreak_.Hold();
-    grab_.Start();
-  }
-  return std::make_unique<QtHook>([this, id] {
-    if (!hook_.Remove(id) || !hook_.Empty()) return;
-    grab_.Stop();
-    grabBreak_.Release();
-  });
+  // Every key reaches it once the lock's grabs hold (LockLife.h), which the cover's Show
+  // takes right after the logic sets the hook.
+  if (first) hook_.SeedKeyState();
+  return std::make_unique<QtHook>([this, id] { hook_.Remove(id); });
 }
 
 }  // namespace varnok::platform

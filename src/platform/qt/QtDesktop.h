@@ -1,7 +1,8 @@
 // The desktop through Qt and xcb: modal message boxes, the primary screen, timers, event
 // processing, windows of every program (the taskbar, the foreground window, titles, close
 // requests), the program's window procedures, the lock window's style, global hot keys,
-// and the low-level keyboard hook with its grabs.
+// and the low-level keyboard hook. The lock itself, from its cover's Show to its Hide
+// (grabs included), is LockLife's.
 #pragma once
 
 #include <chrono>
@@ -18,13 +19,11 @@
 #include "platform/Screen.h"
 #include "platform/Timers.h"
 #include "platform/WindowProcedures.h"
-#include "platform/qt/DockWindows.h"
 #include "platform/qt/GlobalHotKeys.h"
-#include "platform/qt/GrabBreakKeys.h"
-#include "platform/qt/InputGrab.h"
 #include "platform/qt/KeyRouter.h"
 #include "platform/qt/KeySymbols.h"
 #include "platform/qt/KeyboardHook.h"
+#include "platform/qt/LockLife.h"
 #include "platform/qt/LockStacking.h"
 #include "platform/qt/QtTimers.h"
 
@@ -102,13 +101,13 @@ class QtDesktop : public MessageBoxes,
 
   // The lock holds: its cover is shown over every monitor with the keyboard and the pointer
   // grabbed on it.
-  bool LockHolds() const { return onX11_ && grab_.Covered(); }
+  bool LockHolds() const { return onX11_ && life_.Holds(); }
   // What keeps the lock from holding, for the event log.
   std::string WhyLockDoesNotHold() const {
-    return onX11_ ? grab_.Missing() : std::string("no X display");
+    return onX11_ ? life_.WhyNotHolding() : std::string("no X display");
   }
   // `onHolds` runs each time the grabs settle on the shown cover (the trace's `lock covered`).
-  void WhenLockHolds(std::function<void()> onHolds) { grab_.OnCovered(std::move(onHolds)); }
+  void WhenLockHolds(std::function<void()> onHolds) { life_.WhenHolds(std::move(onHolds)); }
 
  private:
   WindowProcedures procedures_{*this};
@@ -116,11 +115,9 @@ class QtDesktop : public MessageBoxes,
   KeyboardHook hook_{symbols_};
   GlobalHotKeys hotKeys_;
   KeyRouter router_{symbols_, hook_, hotKeys_};
-  GrabBreakKeys grabBreak_;
-  InputGrab grab_;
   LockStacking stacking_;
+  LockLife life_;
   QtTimers timers_;
-  DockWindows docks_;
   bool onX11_ = false;
   // Another client's window that has the foreground, and since when.
   struct {

@@ -72,12 +72,12 @@ QtForm::QtForm(const FormLayout& layout, FormEvents& events, WindowProcedures& p
   FormWidget& w = *widget_;
   w.setObjectName(ToQ(layout.name));
   w.setWindowTitle(ToQ(layout.caption));
+  own::MarkRole(w, layout.role);
   if (layout.role == WindowRole::LockCover) {
     // Above every other window and out of the window manager's hands, set before the
     // native window exists since override-redirect is read at creation.
     w.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
                      Qt::WindowStaysOnTopHint);
-    own::MarkCover(w);
   } else if (layout.borderless || layout.drawnFrame) {
     // Still the window manager's (over the lock the stacking takes it out of its hands),
     // but the frame is the form's own.

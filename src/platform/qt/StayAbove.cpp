@@ -36,10 +36,6 @@ xcb_window_t Parent() {
 
 }  // namespace
 
-void StayAbove::Stop() {
-  lateDocks_.Show();
-}
-
 void StayAbove::Raise(const std::vector<xcb_window_t>& ours) {
   xcb_connection_t* c = x11::Connection();
   if (!c) return;
@@ -59,13 +55,11 @@ void StayAbove::Raise(const std::vector<xcb_window_t>& ours) {
 void StayAbove::OnEvent(const xcb_generic_event_t& event,
                         const std::function<std::vector<xcb_window_t>()>& ours) {
   bool raise = false;
-  bool mapped = false;
   switch (event.response_type & ~0x80) {
     case XCB_MAP_NOTIFY: {
-      // A window that maps goes to the top of its siblings. One on the root may be a panel.
+      // A window that maps goes to the top of its siblings.
       const auto& map = reinterpret_cast<const xcb_map_notify_event_t&>(event);
       raise = Foreign(Parent(), map.event, map.window);
-      mapped = Foreign(x11::Root(), map.event, map.window);
       break;
     }
     case XCB_CONFIGURE_NOTIFY: {
@@ -81,22 +75,12 @@ void StayAbove::OnEvent(const xcb_generic_event_t& event,
               circulate.place == XCB_PLACE_ON_TOP;
       break;
     }
-    case XCB_PROPERTY_NOTIFY: {
-      // A new client of the window manager may be a panel; its frame may have mapped first.
-      const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-      mapped = property.window == x11::Root() && property.atom == x11::Atom("_NET_CLIENT_LIST");
-      break;
-    }
     default:
       return;
   }
-  if (raise) {
-    Raise(ours());
-    trace::Line("restacked %lld", trace::NowNs());
-  }
-  // Hides only those shown now that no one hid before: the panels hidden at the lock are
-  // unmapped already.
-  if (mapped) lateDocks_.Hide();
+  if (!raise) return;
+  Raise(ours());
+  trace::Line("restacked %lld", trace::NowNs());
 }
 
 }  // namespace varnok::platform

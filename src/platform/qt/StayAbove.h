@@ -3,10 +3,9 @@
 // notification, a managed window raised by its program, a panel) has the program's windows
 // raised back above it at once, the lock window first and the windows over it in their
 // order. Override-redirect windows are the program's, so the window manager has no say in
-// it. A panel (dock window) that appears while locked is hidden as well and shown again at
-// the unlock. While the program's windows live in the overlay window (Overlay.h) the X
-// server keeps them above the root's children: only another client's window put into the
-// overlay window is raised over.
+// it. (A panel that appears while locked is hidden instead: DockWindows.h.) While the
+// program's windows live in the overlay window (Overlay.h) the X server keeps them above the
+// root's children: only another client's window put into the overlay window is raised over.
 //
 // Driven by the root window's structure events (SubstructureNotify), never polled.
 #pragma once
@@ -16,15 +15,10 @@
 #include <functional>
 #include <vector>
 
-#include "platform/qt/DockWindows.h"
-
 namespace varnok::platform {
 
 class StayAbove {
  public:
-  // The late panels come back.
-  void Stop();
-
   // `ours()`: the program's windows mapped while locked, lowest first (the lock window, then
   // the windows over it); asked only when they are raised.
   void OnEvent(const xcb_generic_event_t& event,
@@ -32,9 +26,6 @@ class StayAbove {
 
   // Raises the program's windows in that order, then its open pop-up menus.
   static void Raise(const std::vector<xcb_window_t>& ours);
-
- private:
-  DockWindows lateDocks_;
 };
 
 }  // namespace varnok::platform

@@ -1,0 +1,110 @@
+#include "platform/qt/LockLife.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include "platform/qt/CoverArea.h"
+#include "platform/qt/LayeredWindow.h"
+#include "platform/qt/LockStacking.h"
+#include "platform/qt/Overlay.h"
+#include "platform/qt/OwnWindows.h"
+
+namespace varnok::platform {
+
+namespace {
+
+xcb_window_t Id(const QWidget& w) {
+  return static_cast<xcb_window_t>(w.internalWinId());
+}
+
+}  // namespace
+
+LockLife::LockLife(EventLog& log, LockStacking& stacking) : stacking_(stacking), grab_(log) {}
+
+LockLife::~LockLife() {
+  Unwatch();
+}
+
+void LockLife::Watch() {
+  if (watching_) return;
+  watching_ = true;
+  grabBreak_.Prepare();
+  qApp->installEventFilter(this);
+}
+
+void LockLife::Unwatch() {
+  if (!watching_) return;
+  watching_ = false;
+  qApp->removeEventFilter(this);
+}
+
+bool LockLife::eventFilter(QObject* watched, QEvent* event) {
+  // Every event of every object passes here: the test of the type is all the others cost.
+  const QEvent::Type type = event->type();
+  if (type != QEvent::Show && type != QEvent::Hide) return false;
+  if (!watched->isWidgetType()) return false;
+  auto* w = static_cast<QWidget*>(watched);
+  if (!w->isWindow() || !own::IsCover(*w)) return false;
+  if (type == QEvent::Show)
+    Begin(*w);
+  else
+    End(*w);
+  return false;
+}
+
+// Qt sends Show before it maps the window, so every step up to the grab still acts on the
+// cover before anyone sees it.
+void LockLife::Begin(QWidget& cover) {
+  // 1. Fit: the cover maps over every monitor at once, not first over its old area.
+  cover::Fit(cover);
+
+  // 2. Layer: into the overlay window before it maps (a mapped window moved there is
+  // unmapped and mapped again), and with it every window already up over the lock; then the
+  // look that lets the desktop show through it, set before the map as well. Without an
+  // overlay window nothing moves and the stacking raises the windows back instead.
+  if (overlay::Take()) {
+    overlay::Adopt(Id(cover));
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && own::OverLock(*w)) overlay::Adopt(Id(*w));
+  }
+  layered::Showing(cover);
+
+  // 3. Stack: from here on the windows over the lock stay above others, take the focus as
+  // they map, and the guard's view of the foreground follows the desktop's events.
+  stacking_.Start();
+
+  // 4. Grab: the keymap loses its grab-breaking keys first, so no key can end the grabs
+  // once held. The grabs land on the root until the cover is viewable (its MapNotify moves
+  // them onto it), so no key slips past while it maps; refused ones are retried, and the
+  // lock does not claim to hold until both are on the cover.
+  grabBreak_.Hold();
+  grab_.Start();
+
+  // 5. Watchdog: once there is a cover and grabs for it to keep. It is handed the program's
+  // X connection, so a crash from here on leaves both up until it covers.
+  // One for each cover: an old cover waiting to be deleted keeps its own.
+  if (!watchdog_ || watchdog_->parent() != &cover) watchdog_ = new CrashWatchdog(cover);
+  watchdog_->Start();
+
+  // 6. Panels: the logic has hidden those up (as its taskbar); one that maps while locked is
+  // hidden too, until the unlock.
+  panels_.KeepHidden();
+}
+
+// The reverse of Begin(). Qt sends Hide once the cover is unmapped: its grabs have ended
+// with it already.
+void LockLife::End(QWidget& cover) {
+  panels_.Show();
+  // "U" before anything else goes: the watchdog must not take an unlock for a crash.
+  if (watchdog_ && watchdog_->parent() == &cover) watchdog_->Stop();
+  grab_.Stop();
+  grabBreak_.Release();
+  stacking_.Stop();
+  layered::Hidden(cover);
+  overlay::Release();
+}
+
+}  // namespace varnok::platform
