@@ -11,6 +11,8 @@
 
 namespace varnok::platform {
 
+class Canvas;
+
 // One item of a menu the logic builds as it goes (the drawn frame's system menu). The caption
 // "-" is a separator; `name` is what Menu_Click reports, e.g. "mnuSyst(4)".
 struct PopupItem {

@@ -17,7 +17,6 @@ inline constexpr uint32_t RGB(uint8_t r, uint8_t g, uint8_t b) {
   return uint32_t{r} | uint32_t{g} << 8 | uint32_t{b} << 16;
 }
 
-class Canvas;
 class DrawnFrame;
 
 // Pictures the program draws itself, for picture boxes and windows' icons.
