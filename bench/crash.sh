@@ -3,8 +3,8 @@
 #   bench/crash.sh [RUNS]      (default 20; VARNOK_BIN_DIR: default build/bin)
 # The program runs locked with its watchdog. The probe (bench/crash-probe, another client
 # with a full-screen window under the lock and the pointer over it) kills the program with
-# SIGKILL and, typing a key every 0.5 ms, times until the keyboard is grabbed again (by the
-# watchdog's cover), counting the keys that reached it meanwhile: RUNS rounds where it takes
+# SIGKILL and, typing a key every 0.5 ms, times until the keyboard is seen held (by the lock's
+# grab connection, which the watchdog keeps open, or by the watchdog's cover), counting the keys that reached it meanwhile: RUNS rounds where it takes
 # the focus before each key, then RUNS where it leaves the focus alone. Each round kills the
 # instance the watchdog started in the round before, once that one is locked.
 # Goals: kill -9 to covered and grabbed again under 20 ms (median and worst); no key leaked.
@@ -16,8 +16,8 @@
 #                         the program killed, and the watchdog's cover killed each time it
 #                         shows, for 3 s
 #   program's connection  the program's X connection killed (XKillClient on its cover): the
-#                         X server lets its grabs go before anything can take them, so this
-#                         one is not gapless
+#                         X server lets its grabs go at once (the keyboard's is not there: it is
+#                         on the lock's grab connection, which no client can name)
 #   watchdog killed first the watchdog killed, then (once the program started another) the
 #                         program
 #   hung program          SIGSTOP; the watchdog kills it after 10 s without an answer

@@ -207,12 +207,8 @@ class Probe {
   // The top-level windows, with a property or name looked at on each.
   template <class Match>
   xcb_window_t FindTopLevel(Match match) {
-    Reply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(c_, xcb_query_tree(c_, screen_->root), nullptr));
-    if (!tree) return XCB_WINDOW_NONE;
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
-      if (match(children[i])) return children[i];
+    for (xcb_window_t w : xprobe::TopWindows(c_, screen_->root))
+      if (match(w)) return w;
     return XCB_WINDOW_NONE;
   }
 

@@ -223,7 +223,7 @@ void Cover::Raise() {
 
 Cover::Grabs Cover::SendGrabs() {
   Grabs grabs;
-  if (!keyboard_) {
+  if (!keyboard_ && !keyboardHeld_) {
     grabs.keyboard = xcb_grab_keyboard(connection_, 0, window_, XCB_CURRENT_TIME,
                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
   }
@@ -448,6 +448,9 @@ bool Cover::Settle(xcb_window_t newCover) {
   // The new instance's first second may let its grabs go (its cover shown anew): whenever
   // nobody holds the keyboard the cover's grab gets it, and lets it go at once for the new
   // instance, which grabs at the release.
+  // With the keyboard in the grab connection there is nothing to watch over: the new instance
+  // holds it already.
+  if (keyboardHeld_) return true;
   const auto until = std::chrono::steady_clock::now() + 1s;
   while (std::chrono::steady_clock::now() < until && Viewable(newCover)) {
     if (GrabKeyboard() == XCB_GRAB_STATUS_SUCCESS) {

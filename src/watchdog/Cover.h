@@ -3,7 +3,8 @@
 // every other window (in the Composite extension's overlay window where the server has one
 // and no compositor runs, as the program's lock windows are), the keyboard and the pointer grabbed,
 // the panels unmapped. It lets go only to the new instance of the program whose lock cover is up,
-// and then only once that instance holds the keyboard.
+// and then only once that instance holds the keyboard. While the program's grab connection holds
+// the keyboard (KeyboardHeldElsewhere), the cover takes the pointer alone.
 #pragma once
 
 #include <sys/types.h>
@@ -55,7 +56,10 @@ class Cover {
   // The mapped cover of the instance `program`, else XCB_WINDOW_NONE: looked for on a new
   // connection, which saw no map.
   xcb_window_t Find(pid_t program);
-  bool Grabbed() const { return keyboard_ && pointer_; }
+  // The keyboard is held by the program's grab connection, kept open by the watchdog: the cover
+  // neither grabs it nor lets it go.
+  void KeyboardHeldElsewhere(bool held) { keyboardHeld_ = held; }
+  bool Grabbed() const { return (keyboard_ || keyboardHeld_) && pointer_; }
   // How long the hand-over waits for the new instance to take the grabs under its server
   // grab before it lets them go for moments instead.
   static constexpr std::chrono::seconds kHandOverPatience{3};
@@ -120,6 +124,7 @@ class Cover {
   xcb_window_t overlay_ = XCB_WINDOW_NONE;  // held from Hold on, while connected
   std::vector<xcb_window_t>& hiddenDocks_;
   bool keyboard_ = false;
+  bool keyboardHeld_ = false;
   bool pointer_ = false;
   xcb_atom_t coverAtom_ = XCB_ATOM_NONE;
   xcb_atom_t heldAtom_ = XCB_ATOM_NONE;

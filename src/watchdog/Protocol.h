@@ -2,7 +2,7 @@
 // header, and nothing else of either side.
 //
 // The program starts the watchdog when its lock cover shows, with its executable and the cover's
-// X window id as arguments, and two descriptors:
+// X window id as arguments, and three descriptors:
 //   kSocketFd   its end of a stream socket between the two; the program writes kUnlocked
 //               when the cover hides (every unlock and every clean exit), and the watchdog
 //               ends. The socket closing without it means the program died while locked.
@@ -12,6 +12,16 @@
 //               program's cover and grabs stay up until the watchdog ends that client and
 //               takes the grabs in one server grab. Closed then, and by the watchdog's end at
 //               every unlock: held longer it would keep a cover and grabs nobody answers for.
+//   kGrabFd     a copy of the grab connection (watchdog/GrabConnection.h), when the program
+//               has one: a connection of the program's that owns no resource, which no other
+//               client can end, holding the keyboard on the root for the whole lock. While the
+//               program is dead the watchdog's copy keeps it open, and the keyboard grabbed,
+//               with no gap at all: the watchdog's cover takes the pointer only. The watchdog
+//               reads (and drops) its keys only while no instance of the program runs, and
+//               starts the program again with it as kGrabFd and kKeyboardHeldVariable set to
+//               "1": that instance adopts it, nothing to grab, and reads its keys. Absent (no
+//               connection could be made) or ended, the watchdog's cover grabs the keyboard
+//               as well, and the hand-overs below carry it.
 // While the program runs, the watchdog writes kPing every kPingPeriod and the program
 // answers kAnswer from its event loop: a program that has not answered for kHangLimit (a
 // busy moment on a loaded machine is far shorter) is hung, stopped or deadlocked; the watchdog
@@ -24,11 +34,12 @@
 // watchdog's own cover carries kWatchdogProperty (the watchdog's process id). An instance whose
 // grab is refused while the cover of the watchdog that started it (its parent) is up takes
 // the grabs from it in one server grab: it ends that cover's X client (the watchdog's
-// connection), grabs on its own cover and puts kHeldProperty (its process id) there before
-// the server runs any other client. The watchdog, its connection gone, finds the mark on a new
-// one and ends; it never lets go on a grab that may be another client's. Should no mark come
-// for a few seconds the watchdog lets its grabs go for moments; the instance watches the
-// cover's focus events, whose NotifyUngrab says so, and grabs at once.
+// connection), grabs (the pointer, and the keyboard without a grab connection) on its own cover and
+// puts kHeldProperty (its process id) there before the server runs any other client. The watchdog,
+// its connection gone, finds the mark on a new one and ends; it never lets go on a grab that may be
+// another client's. Should no mark come for a few seconds the watchdog lets its grabs go for
+// moments; the instance watches the cover's focus events, whose NotifyUngrab says so, and grabs at
+// once.
 #pragma once
 
 #include <chrono>
@@ -37,6 +48,7 @@ namespace varnok::watchdog {
 
 inline constexpr int kSocketFd = 3;
 inline constexpr int kDisplayFd = 4;
+inline constexpr int kGrabFd = 5;
 inline constexpr char kUnlocked = 'U';
 inline constexpr char kPing = 'P';
 inline constexpr char kAnswer = 'A';
@@ -46,5 +58,6 @@ inline constexpr char kCoverProperty[] = "_VARNOK_LOCK_COVER";
 inline constexpr char kHeldProperty[] = "_VARNOK_LOCK_HELD";
 inline constexpr char kWatchdogProperty[] = "_VARNOK_WATCHDOG_COVER";
 inline constexpr char kStartLockedVariable[] = "VARNOK_START_LOCKED";
+inline constexpr char kKeyboardHeldVariable[] = "VARNOK_KEYBOARD_HELD";
 
 }  // namespace varnok::watchdog

@@ -1,5 +1,6 @@
 #include "watchdog/Restart.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <syslog.h>
 #include <unistd.h>
@@ -30,21 +31,29 @@ void Restart::Tick() {
 
 Restart::Restart(std::string program, char* const* environment) : program_(std::move(program)) {
   const std::string prefix = std::string(kStartLockedVariable) + "=";
-  for (char* const* e = environment; e && *e; ++e)
-    if (std::string_view(*e).substr(0, prefix.size()) != prefix) environment_.emplace_back(*e);
+  const std::string held = std::string(kKeyboardHeldVariable) + "=";
+  for (char* const* e = environment; e && *e; ++e) {
+    const std::string_view entry(*e);
+    if (!entry.starts_with(prefix) && !entry.starts_with(held)) environment_.emplace_back(*e);
+  }
   environment_.push_back(prefix + "1");
 }
 
 void Restart::Start() {
-  // Everything exec needs is ready before the fork.
+  // Everything exec needs is ready before the fork. The grab connection goes along while it is
+  // open here (the watchdog closes it when it ends), and the variable says so.
   char* const argv[] = {program_.data(), nullptr};
+  const bool grab = fcntl(kGrabFd, F_GETFD) != -1;
+  std::string held = std::string(kKeyboardHeldVariable) + "=1";
   std::vector<char*> envp;
   for (std::string& e : environment_) envp.push_back(e.data());
+  if (grab) envp.push_back(held.data());
   envp.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     // Its own session: a terminal that closes takes neither of us along.
     setsid();
+    if (grab) fcntl(kGrabFd, F_SETFD, 0);
     execve(argv[0], argv, envp.data());
     _exit(127);
   }

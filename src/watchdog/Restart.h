@@ -1,5 +1,6 @@
 // Starting the program again, locked, after it died while the screen was locked: in its own
-// session, with the watchdog's environment and kStartLockedVariable (Protocol.h) set to "1".
+// session, with the watchdog's environment and kStartLockedVariable (Protocol.h) set to "1";
+// with the grab connection as kGrabFd and kKeyboardHeldVariable set to "1" while it is open.
 // A start that ends before the hand-over is tried again after 1, 2, 4 ... at most 30 s.
 #pragma once
 

@@ -16,6 +16,10 @@
 //
 // Usage: varnok-watchdog PROGRAM [COVER]   (the program's executable, and the X window id of
 // its lock cover: its X client is known by it wherever the cover lies)
+//
+// With the program's grab connection on descriptor 5 the keyboard stays grabbed through all of
+// it: the watchdog only keeps that connection open, reads and drops its keys while no instance
+// runs, and hands it on to the instance it starts; its cover takes the pointer alone.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -34,6 +38,7 @@
 #include <vector>
 
 #include "watchdog/Cover.h"
+#include "watchdog/GrabConnection.h"
 #include "watchdog/Protocol.h"
 #include "watchdog/Restart.h"
 
@@ -43,6 +48,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 using varnok::watchdog::kDisplayFd;
+using varnok::watchdog::kGrabFd;
 using varnok::watchdog::kSocketFd;
 // A display that cannot be reached for this long is gone, and with it the screen to lock.
 constexpr auto kDisplayGoneAfter = 30s;
@@ -70,6 +76,7 @@ class Watchdog {
   // A new connection and cover; false when the display cannot be reached.
   bool Connect() {
     cover_ = std::make_unique<varnok::watchdog::Cover>(hiddenDocks_);
+    cover_->KeyboardHeldElsewhere(keyboardHeld_);
     if (Connected()) {
       unreachableSince_.reset();
       return true;
@@ -136,6 +143,7 @@ class Watchdog {
   // Covers, holds the keyboard and the pointer, and starts the program again until its new
   // instance holds them.
   int TakeOver() {
+    CheckGrabConnection();
     // The cover takes the grabs from the dead (or hung) program's connection, ended under
     // a server grab: its cover, its grabs and its hot keys' passive grabs go (the new instance
     // registers the same hot keys), and no other client runs in between. A connection of its
@@ -181,8 +189,9 @@ class Watchdog {
         look = true;
       }
       const bool fast = Clock::now() - since < 1s;
-      pollfd fd{cover_->Fd(), POLLIN, 0};
-      poll(&fd, 1, fast || !cover_->Grabbed() ? 5 : 100);
+      pollfd fds[2] = {{cover_->Fd(), POLLIN, 0}, {Reading() ? grab_->Fd() : -1, POLLIN, 0}};
+      poll(fds, 2, fast || !cover_->Grabbed() ? 5 : 100);
+      DropKeys();
       const pid_t program = restart_.Running();
       xcb_window_t found = cover_->Tick(program);
       // A new connection saw no map: the new instance's cover may be up already.
@@ -199,6 +208,39 @@ class Watchdog {
     }
   }
 
+  // The keyboard stays with the program's grab connection when it is open here and lives;
+  // otherwise the cover takes it.
+  void CheckGrabConnection() {
+    if (grab_ && grab_->CheckEnded()) {
+      syslog(LOG_WARNING, "the program's grab connection has ended: the cover takes the keyboard");
+      grab_.reset();
+    } else if (grab_) {
+      syslog(LOG_NOTICE, "the keyboard stays held by the program's grab connection");
+    } else {
+      syslog(LOG_WARNING, "no grab connection from the program: the cover takes the keyboard");
+    }
+    SetKeyboardHeld(grab_ != nullptr);
+  }
+  void SetKeyboardHeld(bool held) {
+    keyboardHeld_ = held;
+    if (cover_) cover_->KeyboardHeldElsewhere(held);
+  }
+  // The grab connection's keys are read here only while no instance of the program runs (the
+  // one whose X connection was ended may still, until it exits or is killed): one reader at a
+  // time, and the one the watchdog starts reads from its start on.
+  bool Reading() const {
+    return grab_ && restart_.Running() == 0 && (!displayLost_ || programGone_);
+  }
+  // Keys typed while nobody answers for them are dropped. A connection that ends here (the
+  // server reset, a key that kills the grabbing client) leaves the keyboard to the cover.
+  void DropKeys() {
+    if (!Reading() || grab_->Read(nullptr, 64)) return;
+    syslog(LOG_WARNING, "the program's grab connection has ended: the cover takes the keyboard");
+    grab_.reset();
+    SetKeyboardHeld(false);
+    if (Connected()) cover_->GrabAtOnce();
+  }
+
   // Starts the program again once the one before is gone: a program whose X connection was
   // ended is given kExitWait to exit by itself (its socket closes), then killed.
   void TickRestart() {
@@ -213,10 +255,16 @@ class Watchdog {
       }
       if (!programGone_) return;
     }
+    // What came before the start is the dead instance's, or nobody's.
+    DropKeys();
     restart_.Tick();
   }
 
   std::vector<xcb_window_t> hiddenDocks_;
+  // The program's grab connection (kGrabFd), while it is open here.
+  std::unique_ptr<varnok::watchdog::GrabConnection> grab_ =
+      varnok::watchdog::GrabConnection::Adopt(kGrabFd, XCB_WINDOW_NONE);
+  bool keyboardHeld_ = false;  // by grab_: the cover leaves the keyboard alone
   std::unique_ptr<varnok::watchdog::Cover> cover_;
   varnok::watchdog::Restart restart_;
   std::optional<Clock::time_point> unreachableSince_;
@@ -244,6 +292,9 @@ int main(int argc, char** argv) {
   // dead program's grabs alive for good.
   fcntl(kSocketFd, F_SETFD, FD_CLOEXEC);
   fcntl(kDisplayFd, F_SETFD, FD_CLOEXEC);
+  // The grab connection goes on to the program started again deliberately (Restart), never by
+  // accident to any other child.
+  fcntl(kGrabFd, F_SETFD, FD_CLOEXEC);
   // The program's Ctrl+C in a terminal is not ours to die of.
   signal(SIGINT, SIG_IGN);
   signal(SIGHUP, SIG_IGN);

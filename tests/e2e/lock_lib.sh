@@ -97,3 +97,33 @@ lock_unlock() {
   e2e_type_password "$pid" secret
   e2e_wait_for 10 "the unlock" e2e_unlocked "$pid" || e2e_fail "still locked; log: $(log)"
 }
+
+# lock_start_thief: grab-thief (tests/e2e/grab_thief.cpp: another client that races the lock for
+# the keyboard) as a coprocess. `thief COMMAND` puts its answer in $reply; lock_keyboard_free:
+# its one grab got the keyboard; lock_thief_race: it races; lock_thief_lost WHAT: it stops, and
+# got neither the grab nor a key while WHAT happened.
+lock_start_thief() {
+  local bin
+  bin="$(dirname "$VARNOK_BIN_DIR")/tests/e2e/grab-thief"
+  [ -x "$bin" ] || e2e_fail "no grab thief at $bin (build it first)"
+  coproc THIEF { exec "$bin"; }
+  E2E_PIDS+=("$THIEF_PID")
+}
+thief() {
+  echo "$1" >&"${THIEF[1]}"
+  read -r -t 30 -u "${THIEF[0]}" reply || e2e_fail "no answer from the grab thief to: $1"
+}
+lock_keyboard_free() { thief try && [ "$reply" = free ]; }
+lock_thief_race() {
+  thief race
+  [ "$reply" = racing ] || e2e_fail "grab thief: $reply"
+}
+lock_thief_lost() {
+  local what grabbed leaked typed
+  thief stop
+  e2e_log "$1: the other client's grabs, keys that reached it, keys typed: $reply"
+  read -r what grabbed leaked typed <<<"$reply"
+  [ "$what" = stopped ] && ((typed > 0)) || e2e_fail "grab thief: $reply"
+  [ "$grabbed" = 0 ] && [ "$leaked" = 0 ] ||
+    e2e_fail "$1: the other client got the keyboard $grabbed times and $leaked keys"
+}

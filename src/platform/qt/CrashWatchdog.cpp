@@ -16,6 +16,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/qt/InputGrab.h"
 #include "platform/qt/X11.h"
 #include "watchdog/Protocol.h"
 
@@ -23,8 +24,13 @@ namespace varnok::platform {
 namespace {
 
 using watchdog::kDisplayFd;
+using watchdog::kGrabFd;
 using watchdog::kSocketFd;
-constexpr int kParkedFd = 200;
+// Where the descriptors wait in the child before they take their numbers, so that none
+// overwrites another's source.
+constexpr int kParkedDisplayFd = 200;
+constexpr int kParkedSocketFd = 201;
+constexpr int kParkedGrabFd = 202;
 
 // Beside the executable in a build or a portable copy, in libexec when installed.
 std::string WatchdogPath(const std::filesystem::path& exe) {
@@ -81,17 +87,25 @@ void CrashWatchdog::Start() {
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attributes);
-  // The copy stays open across exec (a descriptor that already has the number only loses
-  // its close-on-exec flag).
+  // The copies stay open across exec (dup2 clears close-on-exec).
   // Our own connection to the X server, held by the watchdog: if we die, the server does not
-  // see it, and our cover and grabs stay until the watchdog hands over. Parked on a high
-  // number first, so neither copy overwrites the other's source.
+  // see it, and our cover and grabs stay until the watchdog hands over. The grab connection,
+  // which holds the keyboard: the watchdog keeps it open while we are dead. All parked on high
+  // numbers first, so no copy overwrites another's source.
   xcb_connection_t* c = x11::Connection();
-  if (c) posix_spawn_file_actions_adddup2(&actions, xcb_get_file_descriptor(c), kParkedFd);
-  posix_spawn_file_actions_adddup2(&actions, fds[0], kSocketFd);
+  const int grab = InputGrab::KeyboardConnection();
+  if (c) posix_spawn_file_actions_adddup2(&actions, xcb_get_file_descriptor(c), kParkedDisplayFd);
+  if (grab >= 0) posix_spawn_file_actions_adddup2(&actions, grab, kParkedGrabFd);
+  posix_spawn_file_actions_adddup2(&actions, fds[0], kParkedSocketFd);
+  posix_spawn_file_actions_adddup2(&actions, kParkedSocketFd, kSocketFd);
+  posix_spawn_file_actions_addclose(&actions, kParkedSocketFd);
   if (c) {
-    posix_spawn_file_actions_adddup2(&actions, kParkedFd, kDisplayFd);
-    posix_spawn_file_actions_addclose(&actions, kParkedFd);
+    posix_spawn_file_actions_adddup2(&actions, kParkedDisplayFd, kDisplayFd);
+    posix_spawn_file_actions_addclose(&actions, kParkedDisplayFd);
+  }
+  if (grab >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, kParkedGrabFd, kGrabFd);
+    posix_spawn_file_actions_addclose(&actions, kParkedGrabFd);
   }
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
   Reap();

@@ -6,8 +6,10 @@
 // carries _VARNOK_LOCK_COVER (the process id) so the watchdog knows the new instance's cover.
 // The two watch each other: a watchdog that ends while the cover is up (its end of the
 // socket closes) is started again at once, and the program answers the watchdog's pings from
-// its event loop (one that stops answering is killed and started again). The protocol is
-// watchdog/Protocol.h.
+// its event loop (one that stops answering is killed and started again). The watchdog gets a
+// copy of the grab connection that holds the keyboard (InputGrab), and keeps it open while the
+// program is dead: the keyboard stays grabbed until the instance it starts adopts it. The
+// protocol is watchdog/Protocol.h.
 #pragma once
 
 #include <QObject>

@@ -1,10 +1,14 @@
 #include "platform/qt/InputGrab.h"
 
+#include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/qt/Overlay.h"
@@ -21,7 +25,12 @@ using namespace std::chrono_literals;
 constexpr auto kFastPeriod = 5ms;
 constexpr auto kFastFor = 1s;
 constexpr auto kSlowPeriod = 100ms;
-constexpr uint8_t kRequestFailed = 0xFF;
+constexpr uint8_t kRequestFailed = watchdog::GrabConnection::kFailed;
+// How long a grab of the grab connection waits for its answer; a later one is read with the keys.
+constexpr auto kAnswerWait = 50ms;
+
+// The grab connection's descriptor, for the crash watchdog.
+int keyboardFd = -1;
 
 const char* StatusText(uint8_t status) {
   switch (status) {
@@ -33,6 +42,8 @@ const char* StatusText(uint8_t status) {
       return "window not viewable";
     case XCB_GRAB_STATUS_FROZEN:
       return "frozen by another grab";
+    case watchdog::GrabConnection::kNoAnswer:
+      return "no answer from the X server yet";
     default:
       return "request failed";
   }
@@ -43,6 +54,11 @@ const char* StatusText(uint8_t status) {
 InputGrab::InputGrab(EventLog& log) : log_(log) {
   timer_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&timer_, &QTimer::timeout, [this] { Try(); });
+  // Started again by the crash watchdog: the grab connection that held the keyboard while no
+  // instance ran comes on a descriptor of its own.
+  const char* held = std::getenv(watchdog::kKeyboardHeldVariable);
+  if (held && std::string_view(held) == "1")
+    inherited_ = watchdog::GrabConnection::Adopt(watchdog::kGrabFd, x11::Root());
 }
 
 InputGrab::~InputGrab() {
@@ -56,13 +72,96 @@ void InputGrab::Start() {
   failureLogged_ = false;
   traced_ = false;
   lastFailure_ = XCB_GRAB_STATUS_SUCCESS;
+  keysLogged_ = false;
+  OpenKeys();
   Try();
+}
+
+int InputGrab::KeyboardConnection() {
+  return keyboardFd;
+}
+
+void InputGrab::OpenKeys() {
+  if (keys_) return;
+  if (inherited_ && !inherited_->CheckEnded()) {
+    keys_ = std::move(inherited_);
+    trace::Line("keyboard connection adopted %lld", trace::NowNs());
+  } else {
+    inherited_.reset();
+    std::string error;
+    keys_ = watchdog::GrabConnection::Open(error);
+    if (!keys_) {
+      if (!keysLogged_)
+        log_.LogEvent("lock: no connection of its own for the keyboard (" + error +
+                      "); it is grabbed on the program's connection");
+      keysLogged_ = true;
+      return;
+    }
+  }
+  keyboardFd = keys_->Fd();
+  keysNotifier_ = std::make_unique<QSocketNotifier>(keys_->Fd(), QSocketNotifier::Read);
+  QObject::connect(keysNotifier_.get(), &QSocketNotifier::activated, keysNotifier_.get(),
+                   [this] { ForwardKeys(); });
+}
+
+void InputGrab::CloseKeys() {
+  if (!keys_) return;
+  // Let go of later: this may run in the notifier's own signal.
+  keysNotifier_->setEnabled(false);
+  keysNotifier_.release()->deleteLater();
+  keys_->UngrabKeyboard();
+  keys_.reset();
+  keyboardFd = -1;
+}
+
+uint8_t InputGrab::GrabKeys() {
+  // Without the grab connection the keyboard is GrabOn's.
+  if (!keys_ || keys_->Held()) return XCB_GRAB_STATUS_SUCCESS;
+  const uint8_t status = keys_->GrabKeyboard(kAnswerWait);
+  // Keys that came while the answer was awaited. An end is left to the notifier, which sees it.
+  DeliverKeys();
+  return keys_->Held() ? uint8_t{XCB_GRAB_STATUS_SUCCESS} : status;
+}
+
+bool InputGrab::DeliverKeys() {
+  const bool alive = keys_->Read([this](const xcb_key_press_event_t& key) { Forward(key); });
+  if (xcb_connection_t* c = x11::Connection()) xcb_flush(c);
+  return alive;
+}
+
+void InputGrab::ForwardKeys() {
+  if (!keys_ || DeliverKeys()) return;
+  // Not by another client (it cannot name it): the server reset, or a key that kills the
+  // grabbing client. A new one is made at once.
+  log_.LogEvent("lock: the keyboard's own connection ended; making a new one");
+  CloseKeys();
+  if (!wanted_) return;
+  OpenKeys();
+  Try();
+}
+
+// To the program's window that has the focus, else to the cover: the key reaches the program as
+// one typed into its own window would.
+void InputGrab::Forward(const xcb_key_press_event_t& key) {
+  xcb_connection_t* c = x11::Connection();
+  if (!c) return;
+  xcb_window_t to = XCB_NONE;
+  if (const QWindow* focus = QGuiApplication::focusWindow())
+    to = static_cast<xcb_window_t>(focus->winId());
+  else if (const QWidget* cover = own::Cover())
+    to = static_cast<xcb_window_t>(cover->internalWinId());
+  if (to == XCB_NONE) return;
+  xcb_key_press_event_t event = key;
+  event.event = to;
+  event.child = XCB_NONE;
+  xcb_send_event(c, 0, to, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
 }
 
 void InputGrab::Stop() {
   if (!wanted_) return;
   wanted_ = false;
   timer_.stop();
+  CloseKeys();
   xcb_connection_t* c = x11::Connection();
   if (!c) return;
   if (on_[kKeyboard] != XCB_NONE) xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
@@ -77,9 +176,13 @@ xcb_window_t InputGrab::Target() const {
                                      : x11::Root();
 }
 
+bool InputGrab::KeyboardHeld(xcb_window_t window) const {
+  return keys_ ? keys_->Held() : on_[kKeyboard] == window;
+}
+
 bool InputGrab::Settled() const {
   const xcb_window_t target = Target();
-  return target != XCB_NONE && on_[kKeyboard] == target && on_[kPointer] == target;
+  return target != XCB_NONE && KeyboardHeld(target) && on_[kPointer] == target;
 }
 
 bool InputGrab::Covered() const {
@@ -98,7 +201,7 @@ uint8_t InputGrab::GrabOn(xcb_window_t window) {
   xcb_connection_t* c = x11::Connection();
   if (!c || window == XCB_NONE) return kRequestFailed;
   // Both requests go out before either reply is read: one round trip.
-  const bool needKeyboard = on_[kKeyboard] != window;
+  const bool needKeyboard = !keys_ && on_[kKeyboard] != window;
   const bool needPointer = on_[kPointer] != window;
   xcb_grab_keyboard_cookie_t keyboard{};
   xcb_grab_pointer_cookie_t pointer{};
@@ -137,6 +240,8 @@ uint8_t InputGrab::GrabOn(xcb_window_t window) {
 void InputGrab::Try() {
   if (!wanted_) return;
   const xcb_window_t target = Target();
+  // The keyboard first, on the root by its own connection.
+  const uint8_t keys = GrabKeys();
   uint8_t status = GrabOn(target);
   // Started again by the crash watchdog, whose cover holds the grabs: taken from it.
   if (status == XCB_GRAB_STATUS_ALREADY_GRABBED && target != x11::Root()) {
@@ -145,7 +250,9 @@ void InputGrab::Try() {
   }
   // The lock window maps a moment after it is shown: hold the input on the root meanwhile.
   if (status == XCB_GRAB_STATUS_NOT_VIEWABLE && target != x11::Root()) GrabOn(x11::Root());
-  const bool held = on_[kKeyboard] != XCB_NONE && on_[kPointer] != XCB_NONE;
+  if (status == XCB_GRAB_STATUS_SUCCESS) status = keys;
+  const bool held =
+      (keys_ ? keys_->Held() : on_[kKeyboard] != XCB_NONE) && on_[kPointer] != XCB_NONE;
   if (held && !traced_) {
     traced_ = true;
     trace::Line("grab held %lld", trace::NowNs());
@@ -290,11 +397,17 @@ bool InputGrab::nativeEventFilter(const QByteArray& eventType, void* message, qi
     case XCB_FOCUS_OUT: {
       // A keyboard grab of the program's own ended: a pop-up menu (a text box's) took the
       // grabs over and let them go as it closed. Take them back at once.
+      // With the grab connection no other client can hold the keyboard: its own grab ended.
       const auto* focus = reinterpret_cast<xcb_focus_in_event_t*>(event);
-      if (focus->mode != XCB_NOTIFY_MODE_UNGRAB) break;
-      on_[kKeyboard] = on_[kPointer] = XCB_NONE;
-      Try();
-      break;
+      const bool ours = keys_ != nullptr;
+      if (focus->mode == XCB_NOTIFY_MODE_UNGRAB) {
+        on_[kKeyboard] = on_[kPointer] = XCB_NONE;
+        if (keys_) keys_->ForgetGrab();
+        Try();
+      }
+      // The grab connection's grab moves the focus away from the program's window and back in
+      // Qt's eyes only: Qt would deactivate the logon dialog (its caret and typing gone).
+      return ours && (focus->mode == XCB_NOTIFY_MODE_GRAB || focus->mode == XCB_NOTIFY_MODE_UNGRAB);
     }
     case XCB_UNMAP_NOTIFY:
     case XCB_DESTROY_NOTIFY: {

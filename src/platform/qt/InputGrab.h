@@ -1,27 +1,44 @@
-// The keyboard and the pointer, taken for the program while the lock is up. Both grabs use
-// owner_events, so typing and clicks still reach the program's own focused window and never
-// another client's. They are taken on the lock window once it is viewable and on the root
-// window until then, so no key slips past while the lock window maps.
+// The keyboard and the pointer, taken for the program while the lock is up.
+//
+// The keyboard is held by a connection of its own (watchdog/GrabConnection.h), grabbed on the
+// root for the whole lock: it owns no resource, so no other client can end it (XKillClient on
+// the lock's windows ends Qt's connection, never this one), and the crash watchdog keeps a copy
+// of it open, so the keyboard stays grabbed while the program is dead and passes to the instance
+// started again (which adopts the copy it is handed) with no gap. Its keys are read here and sent
+// to the program's own focused window on Qt's connection (a synthetic event, to the window id the
+// program knows, never to whatever window has the input focus), so they take the road every key
+// takes (KeyRouter: the hook, the hot keys, then Qt). The focus events its grab and ungrab cause
+// on the program's windows are kept from Qt, which would deactivate the logon dialog. Where no
+// such connection can be made the keyboard is grabbed on Qt's connection as the pointer is (the
+// event log says so).
+//
+// The pointer is grabbed on Qt's connection with owner_events, so clicks still reach the
+// program's own windows and never another client's. The grabs are taken on the lock window once
+// it is viewable and on the root window until then, so nothing slips past while it maps.
 //
 // X11 grabs fail while another client holds one (an open menu) or the window is not
 // viewable yet: they are tried again every few ms for about a second, then every 100 ms for
 // as long as they are wanted. A failure that outlasts the first second goes to the event
 // log, and so does the late success; nothing claims a grab that is not held. An instance
-// started again after a crash takes them from the crash watchdog's cover in one server grab
-// (watchdog/Protocol.h), so that no other client gets the keyboard in between.
+// started again after a crash takes the pointer (and the keyboard, where there was no grab
+// connection) from the crash watchdog's cover in one server grab (watchdog/Protocol.h), so
+// that no other client gets them in between.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <xcb/xcb.h>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/EventLog.h"
+#include "watchdog/GrabConnection.h"
 
 namespace varnok::platform {
 
@@ -32,6 +49,8 @@ class InputGrab : public QAbstractNativeEventFilter {
   InputGrab(const InputGrab&) = delete;
   InputGrab& operator=(const InputGrab&) = delete;
 
+  // An instance started again by the crash watchdog adopts the grab connection it was handed
+  // (watchdog/Protocol.h), held for the lock it starts with.
   void Start();
   void Stop();
   // Both grabs are held, on the lock window when it is shown.
@@ -43,6 +62,10 @@ class InputGrab : public QAbstractNativeEventFilter {
   // Called each time the grabs settle on the shown lock window (traced `lock covered`).
   void OnCovered(std::function<void()> onCovered) { onCovered_ = std::move(onCovered); }
 
+  // The grab connection's descriptor while the lock is up, -1 without one: the crash watchdog
+  // gets a copy.
+  static int KeyboardConnection();
+
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
  private:
@@ -50,8 +73,22 @@ class InputGrab : public QAbstractNativeEventFilter {
   // Where the grabs belong now: the shown lock window, else the root window.
   xcb_window_t Target() const;
   void Try();
-  // Grabs what is not yet held on `window`; returns the worst status (0: both held there).
+  // Grabs what is not yet held on `window` on Qt's connection (the pointer, and the keyboard
+  // without a grab connection); returns the worst status (0: both held there).
   uint8_t GrabOn(xcb_window_t window);
+  // The keyboard is held: by the grab connection, or (without one) by Qt's on `window`.
+  bool KeyboardHeld(xcb_window_t window) const;
+  // Asks for the grab connection's grab when it is not held; the status.
+  uint8_t GrabKeys();
+  // Adopts the connection handed over, else opens one (logged when it cannot).
+  void OpenKeys();
+  void CloseKeys();
+  // The grab connection's keys, each sent on to the program's focused window; false once the
+  // connection has ended.
+  bool DeliverKeys();
+  // DeliverKeys, and a new connection when that one has ended.
+  void ForwardKeys();
+  void Forward(const xcb_key_press_event_t& key);
   void Schedule();
   void Report(uint8_t status);
   void MarkHeld(xcb_window_t cover);
@@ -77,6 +114,13 @@ class InputGrab : public QAbstractNativeEventFilter {
   std::chrono::steady_clock::time_point watchdogLooked_{};
   xcb_window_t parentWatchdog_ = XCB_NONE;  // the cover of the watchdog that started us
   std::function<void()> onCovered_;
+  // The grab connection, while the lock is up; null where none could be made (the keyboard is
+  // grabbed on Qt's connection then).
+  std::unique_ptr<watchdog::GrabConnection> keys_;
+  std::unique_ptr<QSocketNotifier> keysNotifier_;
+  // Handed over by the crash watchdog at this instance's start, for its first lock.
+  std::unique_ptr<watchdog::GrabConnection> inherited_;
+  bool keysLogged_ = false;  // the fallback is logged once a lock
 };
 
 }  // namespace varnok::platform

@@ -77,14 +77,17 @@ void LockLife::Begin(QWidget& cover) {
   stacking_.Start();
 
   // 4. Grab: the keymap loses its grab-breaking keys first, so no key can end the grabs
-  // once held. The grabs land on the root until the cover is viewable (its MapNotify moves
-  // them onto it), so no key slips past while it maps; refused ones are retried, and the
-  // lock does not claim to hold until both are on the cover.
+  // once held. The keyboard is grabbed on the root by a connection of its own for the whole
+  // lock; the pointer lands on the root until the cover is viewable (its MapNotify moves it
+  // onto it), so nothing slips past while it maps; refused ones are retried, and the lock does
+  // not claim to hold until both are held, the pointer on the cover.
   grabBreak_.Hold();
   grab_.Start();
 
   // 5. Watchdog: once there is a cover and grabs for it to keep. It is handed the program's
-  // X connection, so a crash from here on leaves both up until it covers.
+  // X connection, so a crash from here on leaves both up until it covers, and the keyboard's
+  // own connection (opened by the grab, just before), which it keeps open until the instance
+  // it starts adopts it.
   // One for each cover: an old cover waiting to be deleted keeps its own.
   if (!watchdog_ || watchdog_->parent() != &cover) watchdog_ = new CrashWatchdog(cover);
   watchdog_->Start();
