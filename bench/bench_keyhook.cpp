@@ -9,6 +9,7 @@
 #include <new>
 
 #include "lock/KeyHook.h"
+#include "platform/Messages.h"
 #include "support/NullDesktop.h"
 
 namespace {

@@ -7,12 +7,13 @@
 #include "forms/frmLogon.h"
 #include "forms/frmMain.h"
 #include "hotkeys/HotKey.h"
+#include "platform/Messages.h"
 
 namespace varnok::forms {
 
 platform::WNDPROC HotKeyDispatch::Address() {
   if (address_ == 0)
-    address_ = ctx_.platform.desktop.AddressOf(
+    address_ = ctx_.platform.ownWindows.AddressOf(
         [this](platform::WindowHandle hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
           return HotKeyWndProc(hwnd, msg, wParam, lParam);
         });
@@ -25,7 +26,7 @@ intptr_t HotKeyDispatch::HotKeyWndProc(platform::WindowHandle hwnd, uint32_t msg
     HotKeyAction(static_cast<int32_t>(wParam));
     return 1;
   }
-  return ctx_.platform.desktop.CallWindowProc(ctx_.state.PrevWndProc, hwnd, msg, wParam, lParam);
+  return ctx_.platform.ownWindows.CallWindowProc(ctx_.state.PrevWndProc, hwnd, msg, wParam, lParam);
 }
 
 void HotKeyDispatch::HotKeyAction(int32_t id) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "forms/Windows.h"
-#include "platform/Desktop.h"
+#include "platform/Messages.h"
 
 namespace varnok::forms {
 

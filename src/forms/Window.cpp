@@ -27,7 +27,9 @@ void Window::Load(bool skinNow) {
 }
 
 void Window::AttachSkin(const platform::FormLayout& layout) {
-  skin_ = std::make_unique<skin::FormHost>(platform_, *form_, layout, SkinProperties());
+  // A layout with a drawn frame loads a form that has one.
+  skin_ = std::make_unique<skin::FormHost>(platform_, *form_, *form_->Frame(), layout,
+                                           SkinProperties());
 }
 
 void Window::Show() {

@@ -13,8 +13,8 @@ void ReleaseDesktopForExit(const Context& context) {
 
 void EndWithDamagedDatabase(const Context& context, Window& caller) {
   state::ProcessState& st = context.state;
-  context.platform.desktop.MessageBox(nullptr, "数据库被破坏！！请到网站重新下载！！", "提示",
-                                      platform::MB_ICONERROR);
+  context.platform.boxes.MessageBox(nullptr, "数据库被破坏！！请到网站重新下载！！", "提示",
+                                    platform::MB_ICONERROR);
   st.AdoRs.reset();
   if (st.AdoConn) st.AdoConn->Close();
   caller.Unload();

@@ -48,7 +48,7 @@ void frmAbout::Control_Click(std::string_view control) {
     Unload();
   } else if (control == "lLink" || control == "picLogo") {
     // The desktop's web browser, never a command line: the address is only ever data.
-    platform_.desktop.OpenUrl(kHomePage);
+    platform_.browser.OpenUrl(kHomePage);
   }
 }
 

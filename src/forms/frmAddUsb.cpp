@@ -77,7 +77,7 @@ void frmAddUsb::cmdShowAll_Click() {
     std::vector<std::string> bound;
     for (const auto& b : config::ListKeyBindings(connection)) bound.push_back(b.deviceId);
     for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
-      platform_.desktop.DoEvents();
+      platform_.loop.DoEvents();
       // The window may have gone while events ran.
       if (!Loaded()) return;
       const std::string id = rs.Text("UsbDeviceID");
@@ -118,7 +118,7 @@ void frmAddUsb::cmdOK_Click() {
     if (std::ranges::find(keys, id) == keys.end() && platform_.keys.IsSecurityKey(id))
       keys.push_back(id);
   }
-  platform_.desktop.MessageBox(&f, "添加成功！！", "成功", platform::MB_OK);
+  platform_.boxes.MessageBox(&f, "添加成功！！", "成功", platform::MB_OK);
   // USB checking by password follows the stored devices, as a save derives it.
   ctx_.windows.Main().ApplyCheckUsb();
   if (!Loaded() || binding_) return;
@@ -153,16 +153,16 @@ void frmAddUsb::Bound(const std::string& id, const platform::BindResult& result)
         break;
       }
       platform_.log.LogEvent("USB key " + id + " bound");
-      platform_.desktop.MessageBox(&f, "USB密钥绑定成功！！", "成功", platform::MB_OK);
+      platform_.boxes.MessageBox(&f, "USB密钥绑定成功！！", "成功", platform::MB_OK);
       break;
     case BindOutcome::TouchTimedOut:
-      platform_.desktop.MessageBox(&f, "等待触摸USB密钥超时，没有绑定！！", "提示",
-                                   platform::MB_ICONWARNING);
+      platform_.boxes.MessageBox(&f, "等待触摸USB密钥超时，没有绑定！！", "提示",
+                                 platform::MB_ICONWARNING);
       break;
     case BindOutcome::Refused:
       platform_.log.LogEvent("USB key " + id + " refused binding" +
                              (result.detail.empty() ? "" : ": " + result.detail));
-      platform_.desktop.MessageBox(&f, "USB密钥拒绝了绑定！！", "提示", platform::MB_ICONWARNING);
+      platform_.boxes.MessageBox(&f, "USB密钥拒绝了绑定！！", "提示", platform::MB_ICONWARNING);
       break;
     case BindOutcome::NotSecurityKey:
       // Pulled out before it was asked: it stays a device like any other.
@@ -197,7 +197,7 @@ void frmAddUsb::cmdDel_Click() {
     return;
   }
   f.RemoveItem(kList, selected);
-  platform_.desktop.MessageBox(&f, "删除成功！！", "成功", platform::MB_OK);
+  platform_.boxes.MessageBox(&f, "删除成功！！", "成功", platform::MB_OK);
   // USB checking by password follows the stored devices, as a save derives it.
   ctx_.windows.Main().ApplyCheckUsb();
 }
@@ -207,7 +207,7 @@ void frmAddUsb::Failed(const char* what, const ado::Error& e) {
   // A file another program holds, or one that became read-only, is no damaged file: the
   // window stays and the user may try again.
   if (!e.IsTransient()) EndWithDamagedDatabase(ctx_, *this);
-  platform_.desktop.MessageBox(&Form(), "连接数据库未成功！", "提示", platform::MB_ICONERROR);
+  platform_.boxes.MessageBox(&Form(), "连接数据库未成功！", "提示", platform::MB_ICONERROR);
 }
 
 }  // namespace varnok::forms

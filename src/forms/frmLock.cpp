@@ -5,6 +5,7 @@
 #include "forms/frmLogon.h"
 #include "forms/frmMain.h"
 #include "hotkeys/HotKeyText.h"
+#include "platform/Messages.h"
 
 namespace varnok::forms {
 
@@ -13,7 +14,7 @@ constexpr const char* kLogonTitle = "登陆验证";
 }
 
 frmLock::frmLock(const Context& context)
-    : Window(context.platform), ctx_(context), hook_(context.platform.desktop) {}
+    : Window(context.platform), ctx_(context), hook_(context.platform.keyboard) {}
 
 platform::FormLayout frmLock::Layout() const {
   platform::FormLayout f;
@@ -53,34 +54,33 @@ void frmLock::Menu_Click(std::string_view item) {
 }
 
 void frmLock::WaitForLogon() {
-  platform::Desktop& d = platform_.desktop;
-  while (d.FindWindow({}, kLogonTitle) != 0) {
-    d.Sleep(200);
-    d.DoEvents();
+  while (platform_.desktopWindows.FindWindow({}, kLogonTitle) != 0) {
+    platform_.loop.Sleep(200);
+    platform_.loop.DoEvents();
   }
 }
 
 void frmLock::Form_Load() {
   checkTask_ =
-      platform_.desktop.CreateTimer("frmLock.checkTask", 100, [this] { checkTask_Timer(); });
+      platform_.timers.CreateTimer("frmLock.checkTask", 100, [this] { checkTask_Timer(); });
 }
 
 void frmLock::LockScreenFun() {
   state::ProcessState& st = ctx_.state;
   if (st.IsLocked) return;
-  platform::Desktop& d = platform_.desktop;
   platform::Form& f = Form();
 
-  TaskbarHwnd = d.FindWindow("Shell_TrayWnd", nullptr);
-  d.ShowWindow(TaskbarHwnd, platform::SW_HIDE);
+  TaskbarHwnd = platform_.desktopWindows.FindWindow("Shell_TrayWnd", nullptr);
+  platform_.desktopWindows.ShowWindow(TaskbarHwnd, platform::SW_HIDE);
 
-  f.Move(0, 0, d.ScreenWidth(), d.ScreenHeight());
+  f.Move(0, 0, platform_.screen.ScreenWidth(), platform_.screen.ScreenHeight());
 
-  const intptr_t style = d.GetWindowLong(f.Handle(), platform::GWL_EXSTYLE);
-  d.SetWindowLong(f.Handle(), platform::GWL_EXSTYLE, style | platform::WS_EX_LAYERED);
-  d.SetLayeredWindowAttributes(f.Handle(), 0, 5, platform::LWA_ALPHA);
+  const intptr_t style = platform_.ownWindows.GetWindowLong(f.Handle(), platform::GWL_EXSTYLE);
+  platform_.ownWindows.SetWindowLong(f.Handle(), platform::GWL_EXSTYLE,
+                                     style | platform::WS_EX_LAYERED);
+  platform_.ownWindows.SetLayeredWindowAttributes(f.Handle(), 0, 5, platform::LWA_ALPHA);
 
-  st.KeyHookHandle = d.SetWindowsHookEx(
+  st.KeyHookHandle = platform_.keyboard.SetWindowsHookEx(
       platform::WH_KEYBOARD_LL,
       [this](int nCode, uintptr_t wParam, const platform::KBDLLHOOKSTRUCT* lParam) {
         return hook_.KeyHookProc(nCode, wParam, lParam);
@@ -93,11 +93,11 @@ void frmLock::LockScreenFun() {
 }
 
 void frmLock::checkTask_Timer() {
-  platform::Desktop& d = platform_.desktop;
-  const platform::WindowHandle foreground = d.GetForegroundWindow();
+  const platform::WindowHandle foreground = platform_.desktopWindows.GetForegroundWindow();
   if (foreground == 0) return;
-  if (foreground != Form().Handle() && d.GetWindowText(foreground) != kLogonTitle)
-    d.PostMessage(foreground, platform::WM_CLOSE, 0, 0);
+  if (foreground != Form().Handle() &&
+      platform_.desktopWindows.GetWindowText(foreground) != kLogonTitle)
+    platform_.desktopWindows.PostMessage(foreground, platform::WM_CLOSE, 0, 0);
 }
 
 void frmLock::Form_DblClick() {
@@ -128,8 +128,7 @@ void frmLock::Form_KeyDown(int keyCode, int shift) {
 void frmLock::Form_Unload(int& cancel) {
   (void)cancel;  // an unlock is never refused
   state::ProcessState& st = ctx_.state;
-  platform::Desktop& d = platform_.desktop;
-  d.ShowWindow(TaskbarHwnd, platform::SW_SHOW);
+  platform_.desktopWindows.ShowWindow(TaskbarHwnd, platform::SW_SHOW);
   checkTask_->SetEnabled(false);
   const bool wasLocked = st.IsLocked;
   st.IsLocked = false;

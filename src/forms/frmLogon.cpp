@@ -31,13 +31,13 @@ void frmLogon::RestoreThrottle() {
     platform_.log.LogEvent("logon wait: the kept state is unreadable; the count starts again");
     return;
   }
-  throttle_ = lock::LogonThrottle::FromKept(*kept, platform_.desktop.GetTickCount(),
+  throttle_ = lock::LogonThrottle::FromKept(*kept, platform_.loop.GetTickCount(),
                                             platform_.kept.NowUnixMs());
 }
 
 void frmLogon::KeepThrottle() {
   const lock::LogonThrottle::Kept kept =
-      throttle_.ToKept(platform_.desktop.GetTickCount(), platform_.kept.NowUnixMs());
+      throttle_.ToKept(platform_.loop.GetTickCount(), platform_.kept.NowUnixMs());
   if (platform_.kept.Write(kThrottleName, lock::LogonThrottle::Format(kept)) || keepFailureLogged_)
     return;
   // Once per run: the brake still holds while the program runs.
@@ -72,15 +72,15 @@ platform::FormLayout frmLogon::Layout() const {
 }
 
 void frmLogon::Form_Load() {
-  tmrWait_ = platform_.desktop.CreateTimer("frmLogon.tmrWait", 1000, [this] { tmrWait_Timer(); });
-  platform_.desktop.SetWindowPos(
+  tmrWait_ = platform_.timers.CreateTimer("frmLogon.tmrWait", 1000, [this] { tmrWait_Timer(); });
+  platform_.ownWindows.SetWindowPos(
       Form().Handle(), platform::HWND_TOPMOST, 0, 0, 0, 0,
       platform::SWP_NOSIZE | platform::SWP_NOMOVE | platform::SWP_SHOWWINDOW);
   ShowWait();
 }
 
 void frmLogon::ShowWait() {
-  const int seconds = throttle_.SecondsLeft(platform_.desktop.GetTickCount());
+  const int seconds = throttle_.SecondsLeft(platform_.loop.GetTickCount());
   Form().SetText("lWait", seconds > 0 ? WaitText(seconds) : "");
   tmrWait_->SetEnabled(seconds > 0);
 }
@@ -105,9 +105,8 @@ void frmLogon::Control_Click(std::string_view control) {
 }
 
 void frmLogon::cmdOK_Click() {
-  platform::Desktop& d = platform_.desktop;
   // Refused while the wait lasts: the password is not even looked at.
-  if (throttle_.SecondsLeft(d.GetTickCount()) > 0) {
+  if (throttle_.SecondsLeft(platform_.loop.GetTickCount()) > 0) {
     ShowWait();
     Form().SetText("textPwd", "");
     Form().SetFocus("textPwd");
@@ -124,7 +123,7 @@ void frmLogon::cmdOK_Click() {
     // A file another program holds for a moment is no damaged one: ending would unlock the
     // screen. The dialog stays and the user tries again.
     if (e.IsTransient()) {
-      d.MessageBox(&Form(), kConnectFailed, "提示", platform::MB_ICONERROR);
+      platform_.boxes.MessageBox(&Form(), kConnectFailed, "提示", platform::MB_ICONERROR);
       if (!Loaded()) return;
       Form().SetFocus("textPwd");
       return;
@@ -136,11 +135,11 @@ void frmLogon::cmdOK_Click() {
   if (cipher::DecryptText(ctx_.secrets.cipherKey, stored) != typed) {
     // Counted and kept before the box shows: ending the program while it is open must not
     // give a free try.
-    throttle_.Failed(d.GetTickCount());
+    throttle_.Failed(platform_.loop.GetTickCount());
     KeepThrottle();
-    d.MessageBox(&Form(), kWrongPassword, "错误", platform::MB_ICONERROR);
+    platform_.boxes.MessageBox(&Form(), kWrongPassword, "错误", platform::MB_ICONERROR);
     // The wait starts again once the box is gone, so all of it is seen.
-    throttle_.WaitFrom(d.GetTickCount());
+    throttle_.WaitFrom(platform_.loop.GetTickCount());
     KeepThrottle();
     // The guard may have closed the dialog's box; the dialog itself stays.
     if (!Loaded()) return;
@@ -164,7 +163,7 @@ void frmLogon::Proceed() {
     st.AdoRs.reset();
     st.IsExitApp = true;
     ReleaseDesktopForExit(ctx_);
-    platform_.desktop.SetWindowLong(main.Form().Handle(), platform::GWL_WNDPROC, st.OrigWndProc);
+    platform_.ownWindows.SetWindowLong(main.Form().Handle(), platform::GWL_WNDPROC, st.OrigWndProc);
     shell::TrayDelete(ctx_.state, platform_.tray);
     main.Unload();
     return;

@@ -7,6 +7,7 @@
 #include "forms/frmLogon.h"
 #include "hotkeys/HotKey.h"
 #include "hotkeys/HotKeyEditor.h"
+#include "platform/Messages.h"
 #include "shell/Reg.h"
 #include "shell/tray.h"
 #include "watchdog/Protocol.h"
@@ -95,7 +96,7 @@ void frmMain::Form_Load() {
 
   const std::string path = DatabasePath();
   if (!platform_.process.FileExists(path)) {
-    platform_.desktop.MessageBox(&f, kNoDatabase, kNotice, platform::MB_ICONERROR);
+    platform_.boxes.MessageBox(&f, kNoDatabase, kNotice, platform::MB_ICONERROR);
     st.IsExitApp = true;
     Unload();
     return;
@@ -103,14 +104,14 @@ void frmMain::Form_Load() {
 
   // A locker that could never be opened by its key must not run.
   if (!SubscribeUsb()) {
-    platform_.desktop.MessageBox(&f, kNoUsbEvents, kNotice, platform::MB_ICONERROR);
+    platform_.boxes.MessageBox(&f, kNoUsbEvents, kNotice, platform::MB_ICONERROR);
     st.IsExitApp = true;
     Unload();
     return;
   }
 
   if (!ado::ConnectDB(st.AdoConn, path, ctx_.secrets.databasePassword)) {
-    platform_.desktop.MessageBox(nullptr, kConnectFailed, kNotice, platform::MB_ICONERROR);
+    platform_.boxes.MessageBox(nullptr, kConnectFailed, kNotice, platform::MB_ICONERROR);
     Unload();
     EndProgram();
   }
@@ -171,17 +172,17 @@ void frmMain::Form_Load() {
     // Not held across the modal box: its events may need the shared recordset.
     st.AdoRs->Close();
     st.AdoRs.reset();
-    if (noDevice) platform_.desktop.MessageBox(&f, kNoDevice, kNotice, platform::MB_OK);
+    if (noDevice) platform_.boxes.MessageBox(&f, kNoDevice, kNotice, platform::MB_OK);
   } catch (const ado::Error&) {
     EndDamaged();
   }
 
-  hotkeys::Register(platform_.desktop, Form(), hotkeys::kProgramHotKey, false);
-  hotkeys::Register(platform_.desktop, Form(), hotkeys::kLockHotKey, false);
+  hotkeys::Register(platform_.keyboard, platform_.boxes, Form(), hotkeys::kProgramHotKey, false);
+  hotkeys::Register(platform_.keyboard, platform_.boxes, Form(), hotkeys::kLockHotKey, false);
 
-  platform::Desktop& d = platform_.desktop;
-  st.OrigWndProc = d.GetWindowLong(f.Handle(), platform::GWL_WNDPROC);
-  st.PrevWndProc = d.SetWindowLong(f.Handle(), platform::GWL_WNDPROC, hotKey_.Address());
+  st.OrigWndProc = platform_.ownWindows.GetWindowLong(f.Handle(), platform::GWL_WNDPROC);
+  st.PrevWndProc =
+      platform_.ownWindows.SetWindowLong(f.Handle(), platform::GWL_WNDPROC, hotKey_.Address());
 
   Hide();
 }
@@ -258,7 +259,7 @@ void frmMain::UsbAdd_OnObjectReady(const std::string& deviceId) {
     rs.Open(ado::Source::Table("UsbInfo"), *st.AdoConn);
     if (rs.RecordCount() == 0) return;
     for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
-      platform_.desktop.DoEvents();
+      platform_.loop.DoEvents();
       if (rs.Text("UsbDeviceID") == deviceId) {
         RegisteredDevicePlugged(deviceId);
         break;
@@ -336,7 +337,7 @@ void frmMain::LockOnRegisteredDevice(const std::string& deviceId) {
 
 void frmMain::Form_MouseMove(int button, int shift, double x, double y) {
   (void)button, (void)shift, (void)y;
-  const int code = static_cast<int>(x / platform_.desktop.TwipsPerPixelX());
+  const int code = static_cast<int>(x / platform_.screen.TwipsPerPixelX());
   if (code == static_cast<int>(platform::WM_LBUTTONDBLCLK)) {
     // A request for the settings window.
     ++isRunOnce;
@@ -356,12 +357,12 @@ void frmMain::Control_Click(std::string_view control) {
 
 void frmMain::Control_Select(std::string_view control) {
   if (const int i = ComboKeyIndex(control); i >= 0)
-    hotkeys::CheckComboKey(platform_.desktop, Form(), i, hotkeys::Check::Selection);
+    hotkeys::CheckComboKey(platform_.boxes, Form(), i, hotkeys::Check::Selection);
 }
 
 void frmMain::Control_LostFocus(std::string_view control) {
   if (const int i = ComboKeyIndex(control); i >= 0)
-    hotkeys::CheckComboKey(platform_.desktop, Form(), i, hotkeys::Check::FocusLoss);
+    hotkeys::CheckComboKey(platform_.boxes, Form(), i, hotkeys::Check::FocusLoss);
 }
 
 }  // namespace varnok::forms

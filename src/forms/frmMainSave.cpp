@@ -26,7 +26,6 @@ const char* Flag(int value) {
 void frmMain::cmdOK_Click() {
   state::ProcessState& st = ctx_.state;
   platform::Form& f = Form();
-  platform::Desktop& d = platform_.desktop;
   const std::string& key = ctx_.secrets.cipherKey;
 
   // Closed before any box: events that run inside it may need the shared recordset.
@@ -45,20 +44,20 @@ void frmMain::cmdOK_Click() {
     // A file another program holds is not a damaged one: nothing is saved, the window stays.
     if (!e.IsTransient()) EndDamaged();
     closeRecordset();
-    d.MessageBox(&f, kSaveFailed, kNotice, platform::MB_ICONERROR);
+    platform_.boxes.MessageBox(&f, kSaveFailed, kNotice, platform::MB_ICONERROR);
     return;
   }
 
   if (stored != f.Text("textPwd")) {
     closeRecordset();
-    d.MessageBox(&f, kPasswordIncorrect, kNotice, platform::MB_ICONERROR);
+    platform_.boxes.MessageBox(&f, kPasswordIncorrect, kNotice, platform::MB_ICONERROR);
     f.SetText("textPwd", "");
     f.SetFocus("textPwd");
     return;
   }
   if (f.Text("textNewPwd") != f.Text("textTruePwd")) {
     closeRecordset();
-    d.MessageBox(&f, kNewPasswordsDiffer, kNotice, platform::MB_ICONERROR);
+    platform_.boxes.MessageBox(&f, kNewPasswordsDiffer, kNotice, platform::MB_ICONERROR);
     f.SetText("textNewPwd", "");
     f.SetText("textTruePwd", "");
     f.SetFocus("textNewPwd");
@@ -85,14 +84,14 @@ void frmMain::cmdOK_Click() {
   } catch (const ado::Error& e) {
     // Never a success message for settings that were not written.
     platform_.log.LogEvent(std::string("settings not written: ") + e.what());
-    d.MessageBox(&f, kSaveFailed, kNotice, platform::MB_ICONERROR);
+    platform_.boxes.MessageBox(&f, kSaveFailed, kNotice, platform::MB_ICONERROR);
     return;
   }
 
   // Only settings that are stored are put in force: after a failed write the hot keys and
   // the pull-out lock stay as the file keeps them, and as the next start reads them.
-  hotkeys::Register(platform_.desktop, Form(), hotkeys::kProgramHotKey, true);
-  hotkeys::Register(platform_.desktop, Form(), hotkeys::kLockHotKey, true);
+  hotkeys::Register(platform_.keyboard, platform_.boxes, Form(), hotkeys::kProgramHotKey, true);
+  hotkeys::Register(platform_.keyboard, platform_.boxes, Form(), hotkeys::kLockHotKey, true);
   IsExitLock = f.Value("checkExitLock") == 1;
 
   ApplyCheckUsb();
@@ -113,7 +112,7 @@ void frmMain::cmdOK_Click() {
   } else
     reg.DeleteKeyValue(platform::HKEY_LOCAL_MACHINE, platform::kRunKey, "Varnok");
 
-  d.MessageBox(&f, kSaved, "成功", platform::MB_ICONINFORMATION);
+  platform_.boxes.MessageBox(&f, kSaved, "成功", platform::MB_ICONINFORMATION);
 
   // The window may have gone while the box was open (the program ending).
   if (!Loaded()) return;

@@ -19,16 +19,17 @@ constexpr HotKeyRow kTable[] = {
 
 }  // namespace
 
-void Register(platform::Desktop& desktop, platform::Form& main, int id, bool unregisterFirst) {
+void Register(platform::Keyboard& keyboard, platform::MessageBoxes& boxes, platform::Form& main,
+              int id, bool unregisterFirst) {
   const HotKeyRow* row = nullptr;
   for (const HotKeyRow& r : kTable)
     if (r.id == id) row = &r;
   if (!row) return;
   const ComposedHotKey key = ComposeHotKey(ReadBoxes(main, row->firstBox));
-  if (unregisterFirst) desktop.UnregisterHotKey(main.Handle(), id);
-  if (!desktop.RegisterHotKey(main.Handle(), id, static_cast<uint32_t>(key.modifiers),
-                              static_cast<uint32_t>(key.keyCode)))
-    desktop.MessageBox(&main, row->taken, "提示", platform::MB_ICONINFORMATION);
+  if (unregisterFirst) keyboard.UnregisterHotKey(main.Handle(), id);
+  if (!keyboard.RegisterHotKey(main.Handle(), id, static_cast<uint32_t>(key.modifiers),
+                               static_cast<uint32_t>(key.keyCode)))
+    boxes.MessageBox(&main, row->taken, "提示", platform::MB_ICONINFORMATION);
 }
 
 }  // namespace varnok::hotkeys

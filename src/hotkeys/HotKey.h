@@ -2,8 +2,9 @@
 // each one does when pressed is the windows' (the settings window's hot-key procedure).
 #pragma once
 
-#include "platform/Desktop.h"
 #include "platform/Forms.h"
+#include "platform/Keyboard.h"
+#include "platform/MessageBoxes.h"
 
 namespace varnok::hotkeys {
 
@@ -14,6 +15,7 @@ inline constexpr int kLockHotKey = 1002;
 // Registers one hot key on the settings window `main` from its four boxes (modifiers, then
 // the key); on a save the old registration goes first. A combination another program holds
 // is said in a message box; the program goes on without that hot key.
-void Register(platform::Desktop& desktop, platform::Form& main, int id, bool unregisterFirst);
+void Register(platform::Keyboard& keyboard, platform::MessageBoxes& boxes, platform::Form& main,
+              int id, bool unregisterFirst);
 
 }  // namespace varnok::hotkeys

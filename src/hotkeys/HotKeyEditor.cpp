@@ -40,14 +40,14 @@ bool IsModifierBox(int index) {
 
 class Editor {
  public:
-  Editor(platform::Desktop& desktop, platform::Form& form, int index)
-      : desktop_(desktop), form_(form), box_(ComboKey(index)), index_(index) {}
+  Editor(platform::MessageBoxes& boxes, platform::Form& form, int index)
+      : boxes_(boxes), form_(form), box_(ComboKey(index)), index_(index) {}
 
   std::string Text() const { return form_.Text(box_); }
 
   // Says why, then the box becomes "None" and takes the focus back.
   void Reject(const char* message, int icon) {
-    desktop_.MessageBox(&form_, message, kNotice, icon);
+    boxes_.MessageBox(&form_, message, kNotice, icon);
     form_.SetText(box_, "None");
     form_.SetFocus(box_);
   }
@@ -85,7 +85,7 @@ class Editor {
   }
 
  private:
-  platform::Desktop& desktop_;
+  platform::MessageBoxes& boxes_;
   platform::Form& form_;
   std::string box_;
   int index_;
@@ -107,8 +107,8 @@ void WriteBoxes(platform::Form& form, int firstBox, const HotKeyBoxes& boxes) {
   for (int i = 0; i < 4; ++i) form.SetText(ComboKey(firstBox + i), boxes[i]);
 }
 
-void CheckComboKey(platform::Desktop& desktop, platform::Form& form, int index, Check check) {
-  Editor editor(desktop, form, index);
+void CheckComboKey(platform::MessageBoxes& boxes, platform::Form& form, int index, Check check) {
+  Editor editor(boxes, form, index);
   if (IsModifierBox(index))
     editor.CheckModifier(check);
   else if (index == 3 || index == 7)

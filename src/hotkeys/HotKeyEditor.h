@@ -6,7 +6,8 @@
 #include <string>
 
 #include "hotkeys/HotKeyText.h"
-#include "platform/Desktop.h"
+#include "platform/Forms.h"
+#include "platform/MessageBoxes.h"
 
 namespace varnok::hotkeys {
 
@@ -20,6 +21,6 @@ enum class Check { Selection, FocusLoss };
 
 // Boxes 0 to 2 and 4 to 6 hold modifiers, 3 and 7 the keys of the two hot keys, 8 the logon
 // key. Messages are owned by `form`.
-void CheckComboKey(platform::Desktop& desktop, platform::Form& form, int index, Check check);
+void CheckComboKey(platform::MessageBoxes& boxes, platform::Form& form, int index, Check check);
 
 }  // namespace varnok::hotkeys

@@ -4,14 +4,14 @@
 
 #include <cstdint>
 
-#include "platform/Desktop.h"
+#include "platform/Keyboard.h"
 #include "platform/Keys.h"
 
 namespace varnok::lock {
 
 class KeyHook {
  public:
-  explicit KeyHook(platform::Desktop& desktop) : desktop_(desktop) {}
+  explicit KeyHook(platform::Keyboard& keyboard) : keyboard_(keyboard) {}
 
   // 1 swallows the event, 0 passes it on. Runs for every key event
   // of the desktop while locked: no allocation, no I/O.
@@ -21,7 +21,7 @@ class KeyHook {
   platform::KBDLLHOOKSTRUCT KeyHookInfo{};
 
  private:
-  platform::Desktop& desktop_;
+  platform::Keyboard& keyboard_;
 };
 
 }  // namespace varnok::lock

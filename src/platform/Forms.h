@@ -8,24 +8,22 @@
 #include <string_view>
 #include <vector>
 
-namespace varnok::platform {
+#include "platform/Handles.h"
 
-// An opaque window handle: unique per window while it exists, 0 for none.
-using WindowHandle = std::uintptr_t;
-// An icon of the program; 0 for none.
-using IconHandle = std::uintptr_t;
+namespace varnok::platform {
 
 // Colours: 0x00BBGGRR.
 inline constexpr uint32_t RGB(uint8_t r, uint8_t g, uint8_t b) {
   return uint32_t{r} | uint32_t{g} << 8 | uint32_t{b} << 16;
 }
 
-class Canvas;
+class DrawnFrame;
 
 // Pictures the program draws itself, for picture boxes and windows' icons.
 enum class Picture { None, Logo };
-// Mouse pointers of a control.
-enum class MousePointer { Default, Hand };
+// Mouse pointers of a control or of a drawn frame's surface, as Windows numbers them; 99 is
+// Windows' own-image pointer, a hand here.
+enum class MousePointer : int16_t { Default = 0, SizeNS = 7, SizeNWSE = 8, SizeWE = 9, Hand = 99 };
 
 // PopupMenu's flag: the menu's right edge at the pointer.
 inline constexpr int vbPopupMenuRightAlign = 8;
@@ -77,7 +75,7 @@ struct FormLayout {
   WindowRole role = WindowRole::Ordinary;
   bool borderless = false;  // no caption and no frame
   // The window draws its own title bar and frame (it is borderless too): its whole client
-  // area is a surface the logic paints (Form::Surface), whose mouse input goes through the
+  // area is a surface the logic paints (Form::Frame), whose mouse input goes through the
   // surface's own window procedure in pixels (WindowProcedures::AddSurface).
   bool drawnFrame = false;
   // Opens centred on the screen (Windows' start-up position 2).
@@ -92,25 +90,6 @@ struct FormLayout {
 struct FormRect {
   int left = 0, top = 0, width = 0, height = 0;
   bool operator==(const FormRect&) const = default;
-};
-
-// Pointer shapes over a drawn frame's surface, as Windows numbers them.
-enum class SurfacePointer : int16_t {
-  Default = 0,
-  SizeNS = 7,
-  SizeNWSE = 8,
-  SizeWE = 9,
-  Hand = 99
-};
-
-// One item of a menu the logic builds as it goes (the drawn frame's system menu). The caption
-// "-" is a separator; `name` is what Menu_Click reports, e.g. "mnuSyst(4)".
-struct PopupItem {
-  std::string name;
-  std::string caption;
-  bool enabled = true;
-  bool checked = false;
-  bool isDefault = false;  // shown in bold
 };
 
 // Window states of a form.
@@ -219,26 +198,8 @@ class Form {
   virtual void SetBackColor(std::string_view control, uint32_t color) = 0;
   virtual void SetGraphical(std::string_view control) = 0;
 
-  // The surface of a window with a drawn frame, the size of its client area in pixels.
-  // Drawing keeps (repaints come from it) until drawn over; a resize keeps the top-left
-  // part and fills the new part with the last Fill colour. Only for drawnFrame layouts.
-  virtual Canvas& Surface() = 0;
-  // Puts what was drawn on the screen.
-  virtual void ShowSurface() = 0;
-  // The surface's own window: its mouse messages go through its window procedure.
-  virtual WindowHandle SurfaceHandle() const = 0;
-  virtual void SetSurfacePointer(SurfacePointer pointer) = 0;
-  // "" for none.
-  virtual void SetSurfaceToolTip(std::string_view text) = 0;
-  // Asks for one WM_MOUSELEAVE through the surface's procedure when the pointer next leaves.
-  virtual void TrackSurfaceLeave() = 0;
-  // Hands the window to the window manager's own move while the left button is held; the
-  // move goes on after the call returns, and WM_MOVE arrives as it happens.
-  virtual void StartMove() = 0;
-  // Pops up a menu at (x, y), pixels of the surface, and returns at once; a chosen item
-  // arrives as Menu_Click with its name.
-  virtual void PopupItems(std::string_view menu, const std::vector<PopupItem>& items, int x,
-                          int y) = 0;
+  // The drawn frame of a form whose layout has one (drawnFrame), null for any other.
+  virtual DrawnFrame* Frame() = 0;
 };
 
 class Forms {

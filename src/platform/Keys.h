@@ -1,6 +1,6 @@
 // The key and mouse vocabulary every layer shares: virtual-key codes, the modifier flags of
-// hot keys, the shift mask of key and mouse events, and the mouse messages a tray icon
-// reports. The numbers are Windows', as the stored hot-key texts and the logic use them.
+// hot keys, the shift and button masks of key and mouse events. The numbers are Windows', as
+// the stored hot-key texts and the logic use them (the messages are in Messages.h).
 #pragma once
 
 #include <cstdint>
@@ -76,17 +76,5 @@ inline constexpr int vbAltMask = 4;
 inline constexpr int vbLeftButton = 1;
 inline constexpr int vbRightButton = 2;
 inline constexpr int vbMiddleButton = 4;
-
-// Window messages of the mouse and the hot keys. A tray icon reports its mouse events as
-// its callback message (WM_MOUSEMOVE here) with one of the button messages in lParam.
-inline constexpr uint32_t WM_MOUSEMOVE = 0x200;
-inline constexpr uint32_t WM_LBUTTONDOWN = 0x201;
-inline constexpr uint32_t WM_LBUTTONUP = 0x202;
-inline constexpr uint32_t WM_LBUTTONDBLCLK = 0x203;
-inline constexpr uint32_t WM_RBUTTONDOWN = 0x204;
-inline constexpr uint32_t WM_RBUTTONUP = 0x205;
-inline constexpr uint32_t WM_RBUTTONDBLCLK = 0x206;
-inline constexpr uint32_t WM_MOUSELEAVE = 0x2A3;
-inline constexpr uint32_t WM_HOTKEY = 0x312;
 
 }  // namespace varnok::platform

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Forms.h"
+#include "platform/Messages.h"
 
 namespace varnok::platform {
 

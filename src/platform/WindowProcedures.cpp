@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "platform/Keys.h"
+#include "platform/Messages.h"
+
 namespace varnok::platform {
 
 namespace {
@@ -31,8 +34,8 @@ void WindowProcedures::AddForm(WindowHandle window, FormEvents& events) {
                          intptr_t lParam) -> intptr_t {
            if (message == WM_MOUSEMOVE) {
              events.Form_MouseMove(Buttons(wParam), Shift(wParam),
-                                   double(X(lParam)) * desktop_.TwipsPerPixelX(),
-                                   double(Y(lParam)) * desktop_.TwipsPerPixelY());
+                                   double(X(lParam)) * screen_.TwipsPerPixelX(),
+                                   double(Y(lParam)) * screen_.TwipsPerPixelY());
            } else if (message == WM_CLOSE) {
              events.Form_CloseRequest();
            } else if (message == WM_SIZE) {

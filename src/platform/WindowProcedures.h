@@ -8,27 +8,16 @@
 #include <cstdint>
 #include <map>
 
-#include "platform/Desktop.h"
+#include "platform/Forms.h"
+#include "platform/Messages.h"
+#include "platform/Screen.h"
 
 namespace varnok::platform {
 
-// The mouse-key flags in wParam of a mouse message.
-inline constexpr uintptr_t MK_LBUTTON = 0x01;
-inline constexpr uintptr_t MK_RBUTTON = 0x02;
-inline constexpr uintptr_t MK_SHIFT = 0x04;
-inline constexpr uintptr_t MK_CONTROL = 0x08;
-inline constexpr uintptr_t MK_MBUTTON = 0x10;
-
-// x and y of a mouse message, in pixels, as lParam packs them.
-inline constexpr intptr_t MAKELPARAM(int x, int y) {
-  return static_cast<intptr_t>((static_cast<uint32_t>(y & 0xFFFF) << 16) |
-                               static_cast<uint32_t>(x & 0xFFFF));
-}
-
 class WindowProcedures {
  public:
-  // Twips per pixel come from the desktop, read at each message.
-  explicit WindowProcedures(const Desktop& desktop) : desktop_(desktop) {}
+  // Twips per pixel come from the screen, read at each message.
+  explicit WindowProcedures(const Screen& screen) : screen_(screen) {}
   WindowProcedures(const WindowProcedures&) = delete;
   WindowProcedures& operator=(const WindowProcedures&) = delete;
 
@@ -57,7 +46,7 @@ class WindowProcedures {
  private:
   void AddOwn(WindowHandle window, WindowProc proc);
 
-  const Desktop& desktop_;
+  const Screen& screen_;
   std::map<WNDPROC, WindowProc> procs_;
   std::map<WindowHandle, WNDPROC> current_;
   std::map<WindowHandle, WNDPROC> own_;  // each form's own procedure

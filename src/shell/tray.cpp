@@ -1,4 +1,5 @@
 #include "shell/tray.h"
+#include "platform/Messages.h"
 
 namespace varnok::shell {
 

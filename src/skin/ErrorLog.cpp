@@ -56,18 +56,18 @@ std::string ErrorRecord(const std::tm& localTime, const ErrorReport& error, std:
   return record;
 }
 
-ErrorLog::ErrorLog(platform::Desktop& desktop, platform::Process& process)
-    : ErrorLog(desktop, process, LocalNow) {}
+ErrorLog::ErrorLog(platform::MessageBoxes& boxes, platform::Process& process)
+    : ErrorLog(boxes, process, LocalNow) {}
 
-ErrorLog::ErrorLog(platform::Desktop& desktop, platform::Process& process, LocalClock now)
-    : desktop_(desktop), process_(process), now_(std::move(now)) {}
+ErrorLog::ErrorLog(platform::MessageBoxes& boxes, platform::Process& process, LocalClock now)
+    : boxes_(boxes), process_(process), now_(std::move(now)) {}
 
 void ErrorLog::LogError(bool show, std::string_view number, std::string_view description,
                         std::string_view module, std::string_view function) {
   const ErrorReport error{number, description, module, function};
   if (show) {
-    desktop_.MessageBox(nullptr, ErrorBoxText(error), std::string(kAppTitle) + " - ERROR",
-                        platform::MB_ICONERROR);
+    boxes_.MessageBox(nullptr, ErrorBoxText(error), std::string(kAppTitle) + " - ERROR",
+                      platform::MB_ICONERROR);
   }
   std::string path = process_.LogDirectory();
   if (!path.ends_with('/')) path += '/';

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Desktop.h"
+#include "platform/MessageBoxes.h"
 #include "platform/Process.h"
 
 namespace varnok::skin {
@@ -39,8 +39,8 @@ class ErrorLog {
   // The local date and time of the moment it is called.
   using LocalClock = std::function<std::tm()>;
 
-  ErrorLog(platform::Desktop& desktop, platform::Process& process);
-  ErrorLog(platform::Desktop& desktop, platform::Process& process, LocalClock now);
+  ErrorLog(platform::MessageBoxes& boxes, platform::Process& process);
+  ErrorLog(platform::MessageBoxes& boxes, platform::Process& process, LocalClock now);
 
   // Shows the error when `show` is set, then appends its record. A log that cannot be
   // opened or written loses the record and nothing else happens.
@@ -48,7 +48,7 @@ class ErrorLog {
                 std::string_view module, std::string_view function);
 
  private:
-  platform::Desktop& desktop_;
+  platform::MessageBoxes& boxes_;
   platform::Process& process_;
   LocalClock now_;
 };

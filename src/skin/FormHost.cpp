@@ -1,16 +1,17 @@
 #include "skin/FormHost.h"
 
-#include <charconv>
 #include <variant>
 
 #include "platform/Canvas.h"
+#include "platform/Keys.h"
+#include "platform/Messages.h"
 #include "platform/Theme.h"
 #include "skin/CaptionButtons.h"
+#include "skin/SystemMenuItems.h"
 
 namespace varnok::skin {
 namespace {
 
-inline constexpr std::string_view kSystemMenu = "mnuSyst";
 inline constexpr uint32_t kButtonFace = platform::kSystemColorFlag | platform::COLOR_BTNFACE;
 inline constexpr uint32_t kWindowBackground = platform::kSystemColorFlag | platform::COLOR_WINDOW;
 
@@ -28,14 +29,15 @@ uint32_t DefaultBackColor(platform::ControlKind kind) {
 
 }  // namespace
 
-FormHost::FormHost(platform::Platform& platform, platform::Form& form,
+FormHost::FormHost(platform::Platform& platform, platform::Form& form, platform::DrawnFrame& frame,
                    const platform::FormLayout& layout, std::string_view properties)
     : platform_(platform),
       form_(form),
+      frame_(frame),
       caption_(layout.caption),
       startsCentred_(layout.startsCentred),
-      log_(platform.desktop, platform.process),
-      hooks_(platform.desktop, platform.log),
+      log_(platform.boxes, platform.process),
+      hooks_(platform.ownWindows, platform.boxes, platform.log),
       control_(*this, platform.theme, platform.process, log_) {
   for (const platform::ControlLayout& c : layout.controls) controls_.push_back({c.Id(), c.kind});
   width_ = ControlWidth();
@@ -63,7 +65,7 @@ FormHost::~FormHost() {
 
 void FormHost::MouseDown(int button, int shift, int x, int y) {
   if (button == vbLeftButton) {
-    if (const auto grip = GripAt(x, y)) {
+    if (const auto grip = grips_.At(x, y)) {
       gripDrag_ = grip;
       control_.GripMouseDown(*grip);
       return;
@@ -74,13 +76,13 @@ void FormHost::MouseDown(int button, int shift, int x, int y) {
 }
 
 void FormHost::MouseMove(int button, int shift, int x, int y) {
-  const std::optional<Grip> grip = gripDrag_ ? gripDrag_ : GripAt(x, y);
+  const std::optional<Grip> grip = gripDrag_ ? gripDrag_ : grips_.At(x, y);
   overGrip_ = grip;
   if (grip) {
-    const GripStrip& strip = Strip(*grip);
     control_.GripMouseMove(*grip, static_cast<int16_t>(button), static_cast<int16_t>(shift),
-                           static_cast<float>(x - strip.left), static_cast<float>(y - strip.top));
-    ApplyPointer(strip.pointer);
+                           static_cast<float>(x - grips_.Left(*grip)),
+                           static_cast<float>(y - grips_.Top(*grip)));
+    ApplyPointer(grips_.Pointer(*grip));
     return;
   }
   ApplyPointer(pointer_);
@@ -115,16 +117,9 @@ void FormHost::Resized() {
 }
 
 bool FormHost::MenuClick(std::string_view item) {
-  if (!item.starts_with(kSystemMenu) || item.size() < kSystemMenu.size() + 3 ||
-      item[kSystemMenu.size()] != '(' || item.back() != ')') {
-    return false;
-  }
-  const std::string_view digits =
-      item.substr(kSystemMenu.size() + 1, item.size() - kSystemMenu.size() - 2);
-  int16_t index = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-  if (error != std::errc{} || end != digits.data() + digits.size()) return false;
-  control_.mnuSyst_Click(index);
+  const std::optional<int16_t> index = SystemMenuIndex(item);
+  if (!index) return false;
+  control_.mnuSyst_Click(*index);
   return true;
 }
 
@@ -139,9 +134,6 @@ platform::WindowHandle FormHost::ParentWindow() {
 }
 std::string FormHost::ParentCaption() {
   return caption_;
-}
-bool FormHost::ParentMoveable() {
-  return true;
 }
 bool FormHost::ParentHasIcon() {
   return form_.Icon() != 0;
@@ -172,47 +164,41 @@ void FormHost::SetParentWindowState(int32_t state) {
   form_.SetWindowState(state == vbMinimized ? platform::vbMinimized : platform::vbNormal);
 }
 
-// The layout of a form that wears the control already has no frame of the window manager's,
-// and the task list is the program's business (Forms::HideFromTaskList).
-void FormHost::SetParentBorderStyle(int32_t) {}
-void FormHost::SetParentShowInTaskbar(bool) {}
-void FormHost::SetParentControlBoxes(bool, bool) {}
-
 bool FormHost::ParentStartsCentred() {
   return startsCentred_;
 }
 void FormHost::RepaintParent() {
-  form_.ShowSurface();
+  frame_.ShowSurface();
 }
 
 // Posted, not called: the form, and this control with it, may go while the close runs, and
 // the control's procedure that asked for it is still on the stack.
 void FormHost::UnloadParent() {
-  platform_.desktop.PostMessage(form_.Handle(), platform::WM_CLOSE, 0, 0);
+  platform_.desktopWindows.PostMessage(form_.Handle(), platform::WM_CLOSE, 0, 0);
 }
 
 void FormHost::StartParentMove() {
-  form_.StartMove();
+  frame_.StartMove();
 }
 
 // The desktop.
 
 int32_t FormHost::TwipsPerPixelX() {
-  return platform_.desktop.TwipsPerPixelX();
+  return platform_.screen.TwipsPerPixelX();
 }
 int32_t FormHost::TwipsPerPixelY() {
-  return platform_.desktop.TwipsPerPixelY();
+  return platform_.screen.TwipsPerPixelY();
 }
 int32_t FormHost::ScreenWidth() {
-  return platform_.desktop.ScreenWidth();
+  return platform_.screen.ScreenWidth();
 }
 int32_t FormHost::ScreenHeight() {
-  return platform_.desktop.ScreenHeight();
+  return platform_.screen.ScreenHeight();
 }
 
 // A desktop that names no work area lends the whole screen.
 Rect FormHost::DesktopWorkArea() {
-  if (const auto area = platform_.desktop.GetWorkArea()) {
+  if (const auto area = platform_.screen.GetWorkArea()) {
     return {area->left, area->top, area->right, area->bottom};
   }
   return {0, 0, ScreenWidth() / TwipsPerPixelX(), ScreenHeight() / TwipsPerPixelY()};
@@ -231,44 +217,30 @@ int32_t FormHost::ControlHeight() {
 void FormHost::MoveControl(const TwipsRect&) {
   Resized();
 }
-void FormHost::AlignControlTop() {}
 
 // Setting the background clears what was drawn, as with any persistent drawing.
 void FormHost::SetBackColor(uint32_t color) {
   backColor_ = color;
-  form_.Surface().FillRect(0, 0, ControlWidth(), ControlHeight(), color);
+  frame_.Surface().FillRect(0, 0, ControlWidth(), ControlHeight(), color);
   PaintGrips();
-  form_.ShowSurface();
+  frame_.ShowSurface();
 }
-
-// The surface draws in the form's font, bold.
-void FormHost::UseAmbientFontBold() {}
 
 double FormHost::TextHeight(std::string_view text) {
-  return form_.Surface().TextHeight(text);
+  return frame_.Surface().TextHeight(text);
 }
 void FormHost::RedrawFromPainted() {
-  form_.ShowSurface();
+  frame_.ShowSurface();
 }
 
-void FormHost::SetPointer(int16_t shape) {
+void FormHost::SetPointer(platform::MousePointer shape) {
   pointer_ = shape;
   if (!overGrip_) ApplyPointer(shape);
 }
 
 void FormHost::SetToolTip(std::string_view text) {
-  form_.SetSurfaceToolTip(text);
+  frame_.SetSurfaceToolTip(text);
 }
-
-// A window's design is not saved while the program runs.
-void FormHost::PropertyChanged(std::string_view) {}
-
-// The windows' controls sit on the window itself, laid out clear of the title bar: none has
-// the control as its container, so the style band moves none and the window keeps its height.
-std::vector<int32_t> FormHost::ContainedControlTops() {
-  return {};
-}
-void FormHost::MoveContainedControls(int32_t) {}
 
 std::vector<ParentControl> FormHost::ParentControls() {
   std::vector<ParentControl> controls;
@@ -289,84 +261,63 @@ void FormHost::SetControlBackColor(size_t index, uint32_t color) {
 // The grips.
 
 void FormHost::CreateGrips() {
-  gripsCreated_ = true;
-  gripsVisible_ = true;
+  grips_.Create();
 }
 
 void FormHost::PlaceGrip(Grip grip, const TwipsRect& rect) {
-  GripStrip& strip = Strip(grip);
-  strip.left = rect.Left / TwipsPerPixelX();
-  strip.top = rect.Top / TwipsPerPixelY();
-  strip.width = rect.Width / TwipsPerPixelX();
-  strip.height = rect.Height / TwipsPerPixelY();
+  grips_.Place(grip, rect.Left / TwipsPerPixelX(), rect.Top / TwipsPerPixelY(),
+               rect.Width / TwipsPerPixelX(), rect.Height / TwipsPerPixelY());
 }
 
 void FormHost::PaintGrip(Grip grip, uint32_t color) {
-  Strip(grip).color = color;
+  grips_.SetColor(grip, color);
   PaintGrips();
-  form_.ShowSurface();
+  frame_.ShowSurface();
 }
 
 void FormHost::ShowGrips(bool visible) {
-  if (visible == gripsVisible_) return;
-  gripsVisible_ = visible;
-  // What lay under a hidden grip comes back with the next drawing of the frame.
-  if (visible) {
+  if (grips_.SetVisible(visible) && visible) {
     PaintGrips();
-    form_.ShowSurface();
+    frame_.ShowSurface();
   }
 }
 
-int16_t FormHost::GripPointer(Grip grip) {
-  return Strip(grip).pointer;
+platform::MousePointer FormHost::GripPointer(Grip grip) {
+  return grips_.Pointer(grip);
 }
 
-void FormHost::SetGripPointer(Grip grip, int16_t shape) {
-  Strip(grip).pointer = shape;
+void FormHost::SetGripPointer(Grip grip, platform::MousePointer shape) {
+  grips_.SetPointer(grip, shape);
   if (overGrip_ == grip) ApplyPointer(shape);
 }
 
 void FormHost::PaintGrips() {
-  if (!gripsCreated_ || !gripsVisible_) return;
-  platform::Canvas& dc = form_.Surface();
-  for (const GripStrip& g : grips_) dc.FillRect(g.left, g.top, g.width, g.height, g.color);
+  grips_.Paint(frame_.Surface());
 }
 
-std::optional<Grip> FormHost::GripAt(int x, int y) const {
-  if (!gripsCreated_ || !gripsVisible_) return std::nullopt;
-  if (grips_[0].Contains(x, y)) return Grip::Right;
-  if (grips_[1].Contains(x, y)) return Grip::Bottom;
-  return std::nullopt;
-}
-
-void FormHost::ApplyPointer(int16_t shape) {
+void FormHost::ApplyPointer(platform::MousePointer shape) {
   if (shape == shownPointer_) return;
   shownPointer_ = shape;
-  form_.SetSurfacePointer(static_cast<platform::SurfacePointer>(shape));
+  frame_.SetSurfacePointer(shape);
 }
 
 // The system menu.
 
 void FormHost::PopupSystemMenu(int32_t x, int32_t y, int16_t defaultItem) {
-  std::vector<platform::PopupItem> items;
-  for (const auto& [index, item] : control_.menu().Items()) {
-    if (!item.Visible) continue;
-    items.push_back({std::string(kSystemMenu) + "(" + std::to_string(index) + ")", item.Caption,
-                     item.Enabled, item.Checked, index == defaultItem});
-  }
-  form_.PopupItems(kSystemMenu, items, x, y);
+  frame_.PopupItems(kSystemMenuName, SystemMenuItems(control_.menu(), defaultItem), x, y);
 }
 
 // Drawing.
 
 Surface FormHost::DrawingSurface() {
-  return Surface{form_.Surface(), log_,       ControlWidth(),
-                 ControlHeight(), backColor_, [this] { SetPointer(kPointerDefault); }};
+  return Surface{frame_.Surface(), log_,
+                 ControlWidth(),   ControlHeight(),
+                 backColor_,       [this] { SetPointer(platform::MousePointer::Default); }};
 }
 
 void FormHost::Shown() {
   PaintGrips();
-  form_.ShowSurface();
+  frame_.ShowSurface();
 }
 
 void FormHost::DrawTitleBarInitial() {
@@ -382,16 +333,13 @@ void FormHost::DrawTitleBar() {
 void FormHost::DrawCaptionBtns(int16_t look, int16_t index) {
   skin::DrawCaptionBtns(control_.state(), DrawingSurface(), look, control_.state().m_lngTitleDark,
                         index);
-  form_.ShowSurface();
+  frame_.ShowSurface();
 }
 
 // Leave notifications and hooks.
 
-bool FormHost::MouseLeaveAvailable() {
-  return true;
-}
 void FormHost::TrackMouseLeave() {
-  form_.TrackSurfaceLeave();
+  frame_.TrackSurfaceLeave();
 }
 
 void FormHost::HookWindows(const std::vector<uint32_t>& controlMessages,
@@ -407,7 +355,7 @@ void FormHost::HookWindows(const std::vector<uint32_t>& controlMessages,
       hooks_.sc_AddMsg(window, static_cast<int32_t>(message), MsgWhen::After);
     }
   };
-  hook(form_.SurfaceHandle(), controlMessages, false);
+  hook(frame_.SurfaceHandle(), controlMessages, false);
   hook(form_.Handle(), parentMessages, true);
 }
 

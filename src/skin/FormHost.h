@@ -4,15 +4,16 @@
 // bottom edges that take the mouse before the control does.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/DrawnFrame.h"
 #include "platform/Platform.h"
 #include "skin/ErrorLog.h"
+#include "skin/Grips.h"
 #include "skin/HookEngine.h"
 #include "skin/Host.h"
 #include "skin/TitleBar.h"
@@ -22,10 +23,10 @@ namespace varnok::skin {
 
 class FormHost final : public Host {
  public:
-  // Puts the control on the loaded form and reads its properties from `properties` (the
-  // property bag's text form). The form must outlive this object.
-  FormHost(platform::Platform& platform, platform::Form& form, const platform::FormLayout& layout,
-           std::string_view properties);
+  // Puts the control on the loaded form, on its drawn frame, and reads its properties from
+  // `properties` (the property bag's text form). The form must outlive this object.
+  FormHost(platform::Platform& platform, platform::Form& form, platform::DrawnFrame& frame,
+           const platform::FormLayout& layout, std::string_view properties);
   ~FormHost() override;
   FormHost(const FormHost&) = delete;
   FormHost& operator=(const FormHost&) = delete;
@@ -47,7 +48,6 @@ class FormHost final : public Host {
   // Host.
   platform::WindowHandle ParentWindow() override;
   std::string ParentCaption() override;
-  bool ParentMoveable() override;
   bool ParentHasIcon() override;
   TwipsRect ParentRect() override;
   void MoveParent(const TwipsRect& rect) override;
@@ -55,9 +55,6 @@ class FormHost final : public Host {
   int32_t ParentScaleHeight() override;
   int32_t ParentWindowState() override;
   void SetParentWindowState(int32_t state) override;
-  void SetParentBorderStyle(int32_t style) override;
-  void SetParentShowInTaskbar(bool show) override;
-  void SetParentControlBoxes(bool maxButton, bool minButton) override;
   bool ParentStartsCentred() override;
   void RepaintParent() override;
   void UnloadParent() override;
@@ -70,16 +67,11 @@ class FormHost final : public Host {
   int32_t ControlWidth() override;
   int32_t ControlHeight() override;
   void MoveControl(const TwipsRect& rect) override;
-  void AlignControlTop() override;
   void SetBackColor(uint32_t color) override;
-  void UseAmbientFontBold() override;
   double TextHeight(std::string_view text) override;
   void RedrawFromPainted() override;
-  void SetPointer(int16_t shape) override;
+  void SetPointer(platform::MousePointer shape) override;
   void SetToolTip(std::string_view text) override;
-  void PropertyChanged(std::string_view name) override;
-  std::vector<int32_t> ContainedControlTops() override;
-  void MoveContainedControls(int32_t offset) override;
   std::vector<ParentControl> ParentControls() override;
   void SetControlGraphical(size_t index) override;
   void SetControlBackColor(size_t index, uint32_t color) override;
@@ -87,13 +79,12 @@ class FormHost final : public Host {
   void PlaceGrip(Grip grip, const TwipsRect& rect) override;
   void PaintGrip(Grip grip, uint32_t color) override;
   void ShowGrips(bool visible) override;
-  int16_t GripPointer(Grip grip) override;
-  void SetGripPointer(Grip grip, int16_t shape) override;
+  platform::MousePointer GripPointer(Grip grip) override;
+  void SetGripPointer(Grip grip, platform::MousePointer shape) override;
   void PopupSystemMenu(int32_t x, int32_t y, int16_t defaultItem) override;
   void DrawTitleBarInitial() override;
   void DrawTitleBar() override;
   void DrawCaptionBtns(int16_t look, int16_t index) override;
-  bool MouseLeaveAvailable() override;
   void TrackMouseLeave() override;
   void HookWindows(const std::vector<uint32_t>& controlMessages,
                    const std::vector<uint32_t>& parentMessages) override;
@@ -105,26 +96,16 @@ class FormHost final : public Host {
     std::string id;
     platform::ControlKind kind;
   };
-  struct GripStrip {
-    int left = 0, top = 0, width = 0, height = 0;  // pixels of the surface
-    uint32_t color = 0;
-    int16_t pointer = kPointerDefault;
-    bool Contains(int x, int y) const {
-      return left <= x && x < left + width && top <= y && y < top + height;
-    }
-  };
-
   Surface DrawingSurface();
   // Grips sit above the control's drawing: painted again after every drawing of it.
   void PaintGrips();
   void Shown();
-  std::optional<Grip> GripAt(int x, int y) const;
-  GripStrip& Strip(Grip grip) { return grips_[grip == Grip::Right ? 0 : 1]; }
   // The pointer of the part of the surface under the mouse: a grip's or the control's.
-  void ApplyPointer(int16_t shape);
+  void ApplyPointer(platform::MousePointer shape);
 
   platform::Platform& platform_;
   platform::Form& form_;
+  platform::DrawnFrame& frame_;
   std::string caption_;
   bool startsCentred_;
   std::vector<ParentControlOf> controls_;
@@ -132,14 +113,12 @@ class FormHost final : public Host {
   HookEngine hooks_;
   TitleBarPaint paint_;
   uint32_t backColor_ = 0;
-  std::array<GripStrip, 2> grips_{};
-  bool gripsCreated_ = false;
-  bool gripsVisible_ = false;
+  Grips grips_;
   std::optional<Grip> gripDrag_;  // the grip the left button went down on
   std::optional<Grip> overGrip_;
-  int16_t pointer_ = kPointerDefault;       // the control's own
-  int16_t shownPointer_ = kPointerDefault;  // what the surface shows
-  int32_t width_ = 0, height_ = 0;          // the control's size at its last Resize
+  platform::MousePointer pointer_ = platform::MousePointer::Default;       // the control's own
+  platform::MousePointer shownPointer_ = platform::MousePointer::Default;  // what the surface shows
+  int32_t width_ = 0, height_ = 0;  // the control's size at its last Resize
   zrForms control_;
 };
 

@@ -20,20 +20,20 @@ constexpr int kErrorInvalidWindowHandle = 1400;
 
 // Unhooks the window once the shutdown flag is set and no call of the previous procedure
 // is still running, and lets go of the callback with it.
-void Release(platform::Desktop& desktop, HookEngine::Record& r) {
+void Release(platform::OwnWindows& windows, HookEngine::Record& r) {
   if (r.released) return;
-  desktop.SetWindowLong(r.window, platform::GWL_WNDPROC, r.previous);
+  windows.SetWindowLong(r.window, platform::GWL_WNDPROC, r.previous);
   r.released = true;
   r.callback = nullptr;
 }
 
-platform::WindowProc Dispatcher(platform::Desktop& desktop,
+platform::WindowProc Dispatcher(platform::OwnWindows& windows,
                                 std::shared_ptr<HookEngine::Record> record) {
-  return [&desktop, record](WindowHandle window, uint32_t message, uintptr_t wParam,
+  return [&windows, record](WindowHandle window, uint32_t message, uintptr_t wParam,
                             intptr_t lParam) -> intptr_t {
     HookEngine::Record& r = *record;
     // Another procedure may still chain to an unhooked dispatcher: it only passes on.
-    if (r.released) return desktop.CallWindowProc(r.previous, window, message, wParam, lParam);
+    if (r.released) return windows.CallWindowProc(r.previous, window, message, wParam, lParam);
     bool handled = false;
     intptr_t result = 0;
     // A copy: the callback may unhook the window, and a nested message may release the
@@ -44,10 +44,10 @@ platform::WindowProc Dispatcher(platform::Desktop& desktop,
     }
     if (!handled) {
       ++r.nesting;
-      result = desktop.CallWindowProc(r.previous, window, message, wParam, lParam);
+      result = windows.CallWindowProc(r.previous, window, message, wParam, lParam);
       --r.nesting;
       if (r.nesting == 0 && r.shutdown) {
-        Release(desktop, r);
+        Release(windows, r);
         return result;
       }
     }
@@ -118,7 +118,7 @@ bool HookEngine::sc_Subclass(WindowHandle window, intptr_t userValue, HookCallba
     return false;
   }
   // Only the program's own windows have a procedure the program can read.
-  if (desktop_.GetWindowLong(window, platform::GWL_WNDPROC) == 0) {
+  if (own_.GetWindowLong(window, platform::GWL_WNDPROC) == 0) {
     Report(routine, "Window handle belongs to another process");
     return false;
   }
@@ -141,8 +141,8 @@ bool HookEngine::sc_Subclass(WindowHandle window, intptr_t userValue, HookCallba
   record->window = window;
   record->callback = std::move(callback);
   record->userValue = userValue;
-  const platform::WNDPROC address = desktop_.AddressOf(Dispatcher(desktop_, record));
-  const platform::WNDPROC previous = desktop_.SetWindowLong(window, platform::GWL_WNDPROC, address);
+  const platform::WNDPROC address = own_.AddressOf(Dispatcher(own_, record));
+  const platform::WNDPROC previous = own_.SetWindowLong(window, platform::GWL_WNDPROC, address);
   if (previous == 0) {
     Report(routine, "SetWindowLong failed, error #" + std::to_string(kErrorInvalidWindowHandle));
     return false;
@@ -192,7 +192,7 @@ void HookEngine::sc_DelMsg(WindowHandle window, int32_t message, MsgWhen when) {
 intptr_t HookEngine::sc_CallOrigWndProc(WindowHandle window, uint32_t message, uintptr_t wParam,
                                         intptr_t lParam) {
   Record* r = zMap_hWnd(window);
-  return r ? desktop_.CallWindowProc(r->previous, window, message, wParam, lParam) : 0;
+  return r ? own_.CallWindowProc(r->previous, window, message, wParam, lParam) : 0;
 }
 
 intptr_t HookEngine::UserValue(WindowHandle window) {
@@ -248,8 +248,8 @@ void HookEngine::zDelMsg(int32_t message, MessageTable& table) {
 void HookEngine::Report(std::string_view routine, std::string_view message) {
   const std::string where = "zrForms." + std::string(routine);
   log_.LogEvent(where + ": " + std::string(message));
-  desktop_.MessageBox(nullptr, std::string(message) + ".", "Error in " + where,
-                      platform::MB_ICONWARNING);
+  boxes_.MessageBox(nullptr, std::string(message) + ".", "Error in " + where,
+                    platform::MB_ICONWARNING);
 }
 
 }  // namespace varnok::skin

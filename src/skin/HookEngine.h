@@ -14,8 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Desktop.h"
 #include "platform/EventLog.h"
+#include "platform/MessageBoxes.h"
+#include "platform/OwnWindows.h"
 
 namespace varnok::skin {
 
@@ -54,9 +55,10 @@ class MessageTable {
 
 class HookEngine {
  public:
-  // The desktop keeps the window procedures and must outlive every window this engine
-  // hooks; the log takes the engine's error reports.
-  HookEngine(platform::Desktop& desktop, platform::EventLog& log) : desktop_(desktop), log_(log) {}
+  // `windows` keeps the window procedures and must outlive every window this engine hooks;
+  // the boxes and the log take the engine's error reports.
+  HookEngine(platform::OwnWindows& windows, platform::MessageBoxes& boxes, platform::EventLog& log)
+      : own_(windows), boxes_(boxes), log_(log) {}
   HookEngine(const HookEngine&) = delete;
   HookEngine& operator=(const HookEngine&) = delete;
   // The control's end: no callback runs once the engine is gone.
@@ -102,7 +104,8 @@ class HookEngine {
   Record* Find(platform::WindowHandle window) const;
   void Report(std::string_view routine, std::string_view message);
 
-  platform::Desktop& desktop_;
+  platform::OwnWindows& own_;
+  platform::MessageBoxes& boxes_;
   platform::EventLog& log_;
   // The hooked windows in the order they were hooked; none until the first hook.
   std::optional<std::vector<Entry>> windows_;

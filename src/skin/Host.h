@@ -1,8 +1,10 @@
 // What the skin control asks of the window it sits on and of the desktop: the parent's
-// caption, frame, place and state, the controls around it, the two resize grips, the pointer,
-// the system menu, and the drawing of the title bar. Positions of the parent are twips;
-// positions inside the control are pixels. The glue that puts a control on a real or
-// simulated window implements it; the control's logic knows nothing else of the window.
+// caption, place and state, the controls around it, the two resize grips, the pointer, the
+// system menu, and the drawing of the title bar. Positions of the parent are twips; positions
+// inside the control are pixels. The glue that puts a control on a real or simulated window
+// implements it; the control's logic knows nothing else of the window. The program's windows
+// that wear it have no frame of the window manager's, stay out of the task list, move, get
+// leave notifications and hold no control inside it; nothing is asked about those.
 #pragma once
 
 #include <cstdint>
@@ -11,17 +13,11 @@
 #include <vector>
 
 #include "platform/Forms.h"
+#include "platform/Messages.h"
 #include "skin/Layout.h"
 #include "skin/State.h"
 
 namespace varnok::skin {
-
-// Pointer shapes of the control and its grips, as Windows numbers them.
-inline constexpr int16_t kPointerDefault = 0;
-inline constexpr int16_t kPointerSizeNS = 7;    // height only
-inline constexpr int16_t kPointerSizeNWSE = 8;  // width and height
-inline constexpr int16_t kPointerSizeWE = 9;    // width only
-inline constexpr int16_t kPointerCustom = 99;   // the control's own image, over a button
 
 // Window states of the parent and of the WindowState property.
 inline constexpr int32_t vbNormal = 0;
@@ -44,7 +40,6 @@ class Host {
   // The parent window.
   virtual platform::WindowHandle ParentWindow() = 0;
   virtual std::string ParentCaption() = 0;
-  virtual bool ParentMoveable() = 0;
   virtual bool ParentHasIcon() = 0;
   virtual TwipsRect ParentRect() = 0;
   virtual void MoveParent(const TwipsRect& rect) = 0;
@@ -52,10 +47,6 @@ class Host {
   virtual int32_t ParentScaleHeight() = 0;
   virtual int32_t ParentWindowState() = 0;
   virtual void SetParentWindowState(int32_t state) = 0;
-  // The parent's own frame: 0 switches it off.
-  virtual void SetParentBorderStyle(int32_t style) = 0;
-  virtual void SetParentShowInTaskbar(bool show) = 0;
-  virtual void SetParentControlBoxes(bool maxButton, bool minButton) = 0;
   // The parent's start-up position is centre-screen.
   virtual bool ParentStartsCentred() = 0;
   virtual void RepaintParent() = 0;
@@ -76,23 +67,15 @@ class Host {
   virtual int32_t ControlWidth() = 0;  // pixels
   virtual int32_t ControlHeight() = 0;
   virtual void MoveControl(const TwipsRect& rect) = 0;  // in the parent, twips
-  virtual void AlignControlTop() = 0;
   virtual void SetBackColor(uint32_t color) = 0;
-  // The host's font, made bold.
-  virtual void UseAmbientFontBold() = 0;
   // The height of the text in the control's font, pixels.
   virtual double TextHeight(std::string_view text) = 0;
   // Shows what has been painted so far (the control keeps its drawing).
   virtual void RedrawFromPainted() = 0;
-  virtual void SetPointer(int16_t shape) = 0;
+  // Over a caption button the control shows its own image (MousePointer::Hand).
+  virtual void SetPointer(platform::MousePointer shape) = 0;
   virtual void SetToolTip(std::string_view text) = 0;
-  // The property was set: the window's design is to be saved again.
-  virtual void PropertyChanged(std::string_view name) = 0;
 
-  // The controls the skin control contains: their tops in pixels of the control, and a move
-  // of all of them by an offset in pixels.
-  virtual std::vector<int32_t> ContainedControlTops() = 0;
-  virtual void MoveContainedControls(int32_t offset) = 0;
   // The parent's other controls, and their recolouring by index into that list.
   virtual std::vector<ParentControl> ParentControls() = 0;
   virtual void SetControlGraphical(size_t index) = 0;
@@ -103,8 +86,8 @@ class Host {
   virtual void PlaceGrip(Grip grip, const TwipsRect& rect) = 0;
   virtual void PaintGrip(Grip grip, uint32_t color) = 0;
   virtual void ShowGrips(bool visible) = 0;
-  virtual int16_t GripPointer(Grip grip) = 0;
-  virtual void SetGripPointer(Grip grip, int16_t shape) = 0;
+  virtual platform::MousePointer GripPointer(Grip grip) = 0;
+  virtual void SetGripPointer(Grip grip, platform::MousePointer shape) = 0;
 
   // The system menu pops up at a point of the control with one item in bold.
   virtual void PopupSystemMenu(int32_t x, int32_t y, int16_t defaultItem) = 0;
@@ -115,8 +98,7 @@ class Host {
   // `look` is one of kCaptionBtnNormal, kCaptionBtnHover, kCaptionBtnPressed.
   virtual void DrawCaptionBtns(int16_t look, int16_t index) = 0;
 
-  // Leave notifications: whether the desktop sends them, and asking for the next one.
-  virtual bool MouseLeaveAvailable() = 0;
+  // Asks for the next leave notification.
   virtual void TrackMouseLeave() = 0;
   // Hooks the control's window and the parent for these messages, each handled after the
   // window's own procedure; UnhookWindows removes every hook.

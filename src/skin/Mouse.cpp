@@ -1,6 +1,7 @@
 // The skin control's mouse and keys: caption buttons that light up, press and click, the
 // system menu from the icon and the right button, dragging the title, and the two grips
 // that resize the parent.
+#include "platform/Keys.h"
 #include "skin/CaptionButtons.h"
 #include "skin/Layout.h"
 #include "skin/ThemeColors.h"
@@ -80,20 +81,20 @@ void zrForms::ControlMouseMove(int16_t Button, int16_t Shift, float X, float Y) 
       } else if (s_.m_intPressedButton == hot) {
         host_.DrawCaptionBtns(kCaptionBtnPressed, hot);
       }
-      host_.SetPointer(kPointerCustom);
+      host_.SetPointer(platform::MousePointer::Hand);
       s_.m_intLastHotButton = hot;
     }
     return;
   }
   host_.SetToolTip("");
   if (s_.m_intLastHotButton != -1) {
-    host_.SetPointer(kPointerDefault);
+    host_.SetPointer(platform::MousePointer::Default);
     host_.DrawCaptionBtns(kCaptionBtnNormal, s_.m_intLastHotButton);
     s_.m_intLastHotButton = -1;
   }
   if (s_.WindowState == vbMaximized) return;
   if ((Button & vbLeftButton) == 0) return;
-  if (s_.m_intResizeMode > 0) {
+  if (s_.m_intResizeMode != platform::MousePointer::Default) {
     ResizeDrag(X, Y);
     return;
   }
@@ -115,10 +116,12 @@ void zrForms::ResizeDrag(float X, float Y) {
     host_.ShowGrips(false);
   }
   TwipsRect parent = host_.ParentRect();
-  if (s_.m_intResizeMode == kPointerSizeNS || s_.m_intResizeMode == kPointerSizeNWSE) {
+  if (s_.m_intResizeMode == platform::MousePointer::SizeNS ||
+      s_.m_intResizeMode == platform::MousePointer::SizeNWSE) {
     parent.Height = RoundHalfEven((Y + kDragMargin) * host_.TwipsPerPixelY());
   }
-  if (s_.m_intResizeMode == kPointerSizeWE || s_.m_intResizeMode == kPointerSizeNWSE) {
+  if (s_.m_intResizeMode == platform::MousePointer::SizeWE ||
+      s_.m_intResizeMode == platform::MousePointer::SizeNWSE) {
     parent.Width = RoundHalfEven((X + kDragMargin) * host_.TwipsPerPixelX());
   }
   host_.MoveParent(parent);
@@ -127,7 +130,7 @@ void zrForms::ResizeDrag(float X, float Y) {
 
 void zrForms::UserControl_MouseUp(int16_t Button, int16_t Shift, float X, float Y) {
   Trap(procedures::UserControl_MouseUp, [&] {
-    s_.m_intResizeMode = 0;
+    s_.m_intResizeMode = platform::MousePointer::Default;
     if (events_.MouseUp) events_.MouseUp(Button, Shift, X, Y);
     const int16_t hot = s_.m_intHotButton;
     if (Button == vbLeftButton && hot != -1) {
@@ -181,19 +184,21 @@ void zrForms::GripMouseMove(Grip grip, int16_t Button, int16_t Shift, float X, f
       grip == Grip::Right ? procedures::m_picRight_MouseMove : procedures::m_picBottom_MouseMove;
   Trap(procedure, [&] {
     if (s_.WindowState == vbMaximized) {
-      host_.SetGripPointer(grip, kPointerDefault);
+      host_.SetGripPointer(grip, platform::MousePointer::Default);
     } else if (s_.BorderStyle == 1) {
       // Near the lower right corner a grip resizes both ways.
-      int16_t shape = 0;
+      platform::MousePointer shape = platform::MousePointer::Default;
       if (grip == Grip::Bottom) {
-        shape = X > host_.ControlWidth() - 15 ? kPointerSizeNWSE : kPointerSizeNS;
+        shape = X > host_.ControlWidth() - 15 ? platform::MousePointer::SizeNWSE
+                                              : platform::MousePointer::SizeNS;
       } else {
-        shape =
-            Y > host_.ControlHeight() - s_.m_lngTopHeight - 20 ? kPointerSizeNWSE : kPointerSizeWE;
+        shape = Y > host_.ControlHeight() - s_.m_lngTopHeight - 20
+                    ? platform::MousePointer::SizeNWSE
+                    : platform::MousePointer::SizeWE;
       }
       host_.SetGripPointer(grip, shape);
     }
-    if (s_.m_intResizeMode > 0) {
+    if (s_.m_intResizeMode != platform::MousePointer::Default) {
       const TwipsRect at = GripRect(grip);
       UserControl_MouseMove(Button, Shift, X + static_cast<float>(at.Left),
                             Y + static_cast<float>(at.Top));
@@ -202,7 +207,7 @@ void zrForms::GripMouseMove(Grip grip, int16_t Button, int16_t Shift, float X, f
 }
 
 void zrForms::GripMouseUp() {
-  s_.m_intResizeMode = 0;
+  s_.m_intResizeMode = platform::MousePointer::Default;
 }
 
 void zrForms::Minimise() {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Forms.h"
+
 namespace varnok::skin {
 
 // One caption button: 0 close, 1 maximise/restore, 2 minimise.
@@ -61,7 +63,7 @@ struct State {
   int16_t m_intHotButton = -1, m_intLastHotButton = -1, m_intPressedButton = -1;
   int16_t m_intMouseButton = 0;
   bool m_blnOverTitle = false;
-  int16_t m_intResizeMode = 0;
+  platform::MousePointer m_intResizeMode = platform::MousePointer::Default;
   TwipsRect m_rcRestore;
   bool m_blnStyleBand = false;
   bool m_blnGripsCreated = false;

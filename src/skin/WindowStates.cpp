@@ -1,6 +1,8 @@
 // The skin control's window states: maximised means filling the desktop's work area, and
 // restoring goes back to the rectangle the control keeps; and the messages of its own window
 // and of the parent that it follows once hooked.
+#include "platform/Keys.h"
+#include "platform/Messages.h"
 #include "skin/ThemeColors.h"
 #include "skin/Trap.h"
 #include "skin/zrForms.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/Messages.h"
 #include "skin/Layout.h"
 #include "skin/Properties.h"
 #include "skin/ThemeColors.h"
@@ -15,8 +16,8 @@ inline constexpr uint32_t kButtonFace = platform::kSystemColorFlag | platform::C
 inline constexpr uint32_t kWindowBackground = platform::kSystemColorFlag | platform::COLOR_WINDOW;
 // Style 1's band of dots above the title bar.
 inline constexpr int32_t kStyleBand = 10;
-// Contained controls start this far below the title bar.
-inline constexpr int32_t kContentGap = 20;
+// The program's windows all move (none is fixed in place).
+inline constexpr bool kParentMoveable = true;
 
 }  // namespace
 
@@ -54,18 +55,12 @@ void zrForms::MoveControlToClient() {
 void zrForms::UserControl_InitProperties() {
   Trap(procedures::UserControl_InitProperties, [&] {
     InitProperties(
-        s_, [&](uint32_t c) { return Translate(c); }, host_.ParentCaption(),
-        host_.ParentMoveable());
+        s_, [&](uint32_t c) { return Translate(c); }, host_.ParentCaption(), kParentMoveable);
     SetThemeColor();
     MenuCaptionsSetup(s_, process_);
     host_.SetBackColor(Translate(kButtonFace));
-    host_.UseAmbientFontBold();
-    host_.SetParentBorderStyle(0);
-    host_.SetParentShowInTaskbar(true);
-    host_.SetParentControlBoxes(true, true);
     host_.SetParentWindowState(vbNormal);
     MoveControlToClient();
-    host_.AlignControlTop();
     BorderStyleSetup();
   });
 }
@@ -84,9 +79,8 @@ void zrForms::UserControl_ReadProperties(const PropertyBag& bag) {
     host_.SetParentWindowState(vbNormal);
     StyleBandSetup(false);
     host_.SetBackColor(BackgroundColor());
-    host_.UseAmbientFontBold();
     TitleBarHeightSetup();
-    if (s_.m_intResizeMode == 0) {
+    if (s_.m_intResizeMode == platform::MousePointer::Default) {
       const TwipsRect parent = host_.ParentRect();
       host_.MoveControl({0, 0, parent.Width, parent.Height});
       s_.m_rcRestore = parent;
@@ -97,15 +91,12 @@ void zrForms::UserControl_ReadProperties(const PropertyBag& bag) {
       host_.SetParentWindowState(vbMinimized);
     }
     if (s_.designMode) return;
-    s_.m_blnTrackMouse = host_.MouseLeaveAvailable();
-    s_.m_blnTrackUser32 = s_.m_blnTrackMouse;
-    // Without leave notifications hover faces could never be taken back: no hooks at all.
-    if (s_.m_blnTrackMouse) {
-      host_.HookWindows({WM_MOUSEMOVE, WM_MOUSELEAVE},
-                        {WM_SETCURSOR, WM_SYSCOMMAND, WM_MOVE, WM_ACTIVATE, WM_SYSCOLORCHANGE});
-      s_.m_blnMoveable = host_.ParentMoveable();
-      host_.SetParentBorderStyle(0);
-    }
+    // Both desktops send leave notifications, so hover faces are always taken back.
+    s_.m_blnTrackMouse = true;
+    s_.m_blnTrackUser32 = true;
+    host_.HookWindows({WM_MOUSEMOVE, WM_MOUSELEAVE},
+                      {WM_SETCURSOR, WM_SYSCOMMAND, WM_MOVE, WM_ACTIVATE, WM_SYSCOLORCHANGE});
+    s_.m_blnMoveable = kParentMoveable;
   });
 }
 
@@ -167,32 +158,17 @@ void zrForms::GrowParentHeight(int32_t pixels) {
   host_.MoveParent(parent);
 }
 
+// The program's windows hold no control inside the skin control (their controls sit on the
+// window, laid out clear of the title bar): the style band only grows or shrinks the window.
 void zrForms::StyleBandSetup(bool styleChanged) {
-  if (styleChanged) {
-    if (s_.Style == 1 && !s_.m_blnStyleBand) {
-      GrowParentHeight(kStyleBand);
-      s_.m_blnStyleBand = true;
-      host_.MoveContainedControls(kStyleBand);
-    } else if (s_.Style != 1 && s_.m_blnStyleBand) {
-      GrowParentHeight(-kStyleBand);
-      s_.m_blnStyleBand = false;
-      host_.MoveContainedControls(-kStyleBand);
-    }
+  if (!styleChanged) return;
+  if (s_.Style == 1 && !s_.m_blnStyleBand) {
+    GrowParentHeight(kStyleBand);
+    s_.m_blnStyleBand = true;
+  } else if (s_.Style != 1 && s_.m_blnStyleBand) {
+    GrowParentHeight(-kStyleBand);
+    s_.m_blnStyleBand = false;
   }
-  const std::vector<int32_t> tops = host_.ContainedControlTops();
-  // Nothing to align: the parent keeps its height.
-  if (tops.empty()) return;
-  const int32_t line = s_.m_lngTopHeight + kContentGap;
-  int32_t below = 0;
-  int32_t gap = 1000;
-  for (int32_t top : tops) {
-    below = std::max(below, line - top);
-    gap = std::min(gap, top - line);
-  }
-  const int32_t offset = below > 0 ? below : -gap;
-  if (offset == 0) return;
-  host_.MoveContainedControls(offset);
-  GrowParentHeight(offset);
 }
 
 void zrForms::TitleBarHeightSetup() {
@@ -209,10 +185,6 @@ void zrForms::CaptionBtnSetup() {
 
 void zrForms::BorderStyleSetup() {
   Trap(procedures::BorderStyleSetup, [&] {
-    if (s_.designMode) {
-      host_.SetParentBorderStyle(0);
-      host_.SetParentShowInTaskbar(true);
-    }
     menu_.BorderStyleApply(s_);
     CaptionBtnVisibilitySetup(s_);
     CaptionBtnSetup();
@@ -225,7 +197,7 @@ void zrForms::BorderStyleSetup() {
 
 void zrForms::ThemeColor(int32_t value) {
   if (value == s_.ThemeColor) return;
-  Let(&State::ThemeColor, value, "ThemeColor");
+  Let(&State::ThemeColor, value);
   SetThemeColor();
   Refresh(false);
 }
@@ -233,82 +205,82 @@ void zrForms::ThemeColor(int32_t value) {
 void zrForms::Style(int32_t value) {
   Trap(procedures::Let_Style, [&] {
     if (value == s_.Style) return;
-    Let(&State::Style, value, "Style");
+    Let(&State::Style, value);
     Refresh(false);
     StyleBandSetup(true);
   });
 }
 
 void zrForms::BackColorStyle(int32_t value) {
-  Let(&State::BackColorStyle, value, "BackColorStyle");
+  Let(&State::BackColorStyle, value);
   Refresh(false);
 }
 
 // The caption buttons and the border change the buttons' places and the menu.
 void zrForms::MaxButton(bool value) {
-  Let(&State::MaxButton, value, "MaxButton");
+  Let(&State::MaxButton, value);
   BorderStyleSetup();
   Refresh(false);
 }
 
 void zrForms::MinButton(bool value) {
-  Let(&State::MinButton, value, "MinButton");
+  Let(&State::MinButton, value);
   BorderStyleSetup();
   Refresh(false);
 }
 
 void zrForms::CloseButton(bool value) {
-  Let(&State::CloseButton, value, "CloseButton");
+  Let(&State::CloseButton, value);
   BorderStyleSetup();
   Refresh(false);
 }
 
 void zrForms::BorderStyle(int32_t value) {
-  Let(&State::BorderStyle, value, "BorderStyle");
+  Let(&State::BorderStyle, value);
   BorderStyleSetup();
   Refresh(false);
 }
 
 void zrForms::WindowState(int32_t value) {
-  Let(&State::WindowState, value, "WindowState");
+  Let(&State::WindowState, value);
   if (s_.designMode) return;
   zrWindowState(true);
   BorderStyleSetup();
 }
 
 void zrForms::ChangeAllBackgrounds(bool value) {
-  Let(&State::ChangeAllBackgrounds, value, "ChangeAllBackgrounds");
+  Let(&State::ChangeAllBackgrounds, value);
   Refresh(false);
 }
 
 void zrForms::TitleBarShadow(bool value) {
-  Let(&State::TitleBarShadow, value, "TitleBarShadow");
+  Let(&State::TitleBarShadow, value);
   Refresh(false);
 }
 
 void zrForms::CustomBackColor(uint32_t value) {
   Trap(procedures::Let_CustomBackColor, [&] {
-    Let(&State::CustomBackColor, value, "CustomBackColor");
+    Let(&State::CustomBackColor, value);
     if (s_.BackColorStyle == 2) Refresh(false);
   });
 }
 
 // A custom scheme shows a new title colour at once.
 void zrForms::ColorFrom(uint32_t value) {
-  Let(&State::ColorFrom, Translate(value), "ColorFrom");
+  Let(&State::ColorFrom, Translate(value));
   if (s_.ThemeColor == 5) s_.m_lngTitleDark = s_.ColorFrom;
   Refresh(false);
 }
 
 void zrForms::ColorTo(uint32_t value) {
-  Let(&State::ColorTo, Translate(value), "ColorTo");
+  Let(&State::ColorTo, Translate(value));
   if (s_.ThemeColor == 5) s_.m_lngTitleLight = s_.ColorTo;
   Refresh(false);
 }
 
 void zrForms::IconSize(int16_t value) {
   if (value == s_.IconSize) return;
-  Let(&State::IconSize, value, "IconSize");
+  Let(&State::IconSize, value);
   TitleBarHeightSetup();
   StyleBandSetup(false);
   Refresh(false);

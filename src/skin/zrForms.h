@@ -11,7 +11,8 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/Desktop.h"
+#include "platform/Keys.h"
+#include "platform/Messages.h"
 #include "platform/Process.h"
 #include "platform/Theme.h"
 #include "skin/ErrorLog.h"
@@ -140,11 +141,10 @@ class zrForms {
     skin::Trap(log_, procedure, std::forward<F>(body));
   }
 
-  // Stores a property and tells the window it changed.
+  // Stores a property. A window's design is not saved while the program runs: nobody is told.
   template <class T>
-  void Let(T State::*field, T value, std::string_view name) {
+  void Let(T State::*field, T value) {
     s_.*field = value;
-    host_.PropertyChanged(name);
   }
 
   Host& host_;

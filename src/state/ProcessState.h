@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "config/ADO.h"
-#include "platform/Desktop.h"
+#include "platform/Keyboard.h"
 #include "platform/Tray.h"
 
 namespace varnok::state {

@@ -24,11 +24,8 @@ class FakeSkinHost : public skin::Host {
   std::vector<std::string> calls;
   skin::TwipsRect parent{1500, 750, 6000, 4500};
   int32_t parentState = 0;
-  bool moveable = true;
   bool startsCentred = false;
-  bool leaveAvailable = true;
   bool failWorkArea = false;
-  std::vector<int32_t> tops;
   std::vector<skin::ParentControl> controls;
   std::map<skin::Grip, int16_t> gripPointer;
   // The parent's new place after the window manager's move loop.
@@ -53,7 +50,6 @@ class FakeSkinHost : public skin::Host {
 
   platform::WindowHandle ParentWindow() override { return 7; }
   std::string ParentCaption() override { return "登陆验证"; }
-  bool ParentMoveable() override { return moveable; }
   bool ParentHasIcon() override { return true; }
   skin::TwipsRect ParentRect() override { return parent; }
   void MoveParent(const skin::TwipsRect& r) override {
@@ -67,9 +63,6 @@ class FakeSkinHost : public skin::Host {
     parentState = s;
     Say("ParentWindowState " + std::to_string(s));
   }
-  void SetParentBorderStyle(int32_t s) override { Say("ParentBorderStyle " + std::to_string(s)); }
-  void SetParentShowInTaskbar(bool) override { Say("ShowInTaskbar"); }
-  void SetParentControlBoxes(bool, bool) override { Say("ControlBoxes"); }
   bool ParentStartsCentred() override { return startsCentred; }
   void RepaintParent() override { Say("RepaintParent"); }
   void UnloadParent() override { Say("UnloadParent"); }
@@ -88,19 +81,13 @@ class FakeSkinHost : public skin::Host {
   int32_t ControlWidth() override { return parent.Width / 15; }
   int32_t ControlHeight() override { return parent.Height / 15; }
   void MoveControl(const skin::TwipsRect& r) override { Say("MoveControl " + R(r)); }
-  void AlignControlTop() override { Say("AlignTop"); }
   void SetBackColor(uint32_t c) override { Say("BackColor " + std::to_string(c)); }
-  void UseAmbientFontBold() override { Say("FontBold"); }
   double TextHeight(std::string_view) override { return 13; }
   void RedrawFromPainted() override { Say("Redraw"); }
-  void SetPointer(int16_t shape) override { Say("Pointer " + std::to_string(shape)); }
-  void SetToolTip(std::string_view text) override { Say("ToolTip " + std::string(text)); }
-  void PropertyChanged(std::string_view name) override { Say("Changed " + std::string(name)); }
-  std::vector<int32_t> ContainedControlTops() override { return tops; }
-  void MoveContainedControls(int32_t offset) override {
-    for (auto& t : tops) t += offset;
-    Say("MoveContained " + std::to_string(offset));
+  void SetPointer(platform::MousePointer shape) override {
+    Say("Pointer " + std::to_string(static_cast<int>(shape)));
   }
+  void SetToolTip(std::string_view text) override { Say("ToolTip " + std::string(text)); }
   std::vector<skin::ParentControl> ParentControls() override { return controls; }
   void SetControlGraphical(size_t i) override { Say("Graphical " + controls.at(i).name); }
   void SetControlBackColor(size_t i, uint32_t c) override {
@@ -112,10 +99,12 @@ class FakeSkinHost : public skin::Host {
   }
   void PaintGrip(skin::Grip g, uint32_t) override { Say("PaintGrip " + G(g)); }
   void ShowGrips(bool v) override { Say(v ? "ShowGrips" : "HideGrips"); }
-  int16_t GripPointer(skin::Grip g) override { return gripPointer[g]; }
-  void SetGripPointer(skin::Grip g, int16_t s) override {
-    gripPointer[g] = s;
-    Say("GripPointer " + G(g) + " " + std::to_string(s));
+  platform::MousePointer GripPointer(skin::Grip g) override {
+    return static_cast<platform::MousePointer>(gripPointer[g]);
+  }
+  void SetGripPointer(skin::Grip g, platform::MousePointer s) override {
+    gripPointer[g] = static_cast<int16_t>(s);
+    Say("GripPointer " + G(g) + " " + std::to_string(static_cast<int>(s)));
   }
   void PopupSystemMenu(int32_t x, int32_t y, int16_t item) override {
     Say("Popup " + std::to_string(x) + "," + std::to_string(y) + " default " +
@@ -126,7 +115,6 @@ class FakeSkinHost : public skin::Host {
   void DrawCaptionBtns(int16_t look, int16_t index) override {
     Say("Btn " + std::to_string(index) + " look " + std::to_string(look));
   }
-  bool MouseLeaveAvailable() override { return leaveAvailable; }
   void TrackMouseLeave() override { Say("TrackMouseLeave"); }
   void HookWindows(const std::vector<uint32_t>& own,
                    const std::vector<uint32_t>& parentMsgs) override {

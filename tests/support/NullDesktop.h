@@ -2,11 +2,25 @@
 // benchmarks that exercise one piece of logic against the few operations it calls.
 #pragma once
 
-#include "platform/Desktop.h"
+#include "platform/Browser.h"
+#include "platform/DesktopWindows.h"
+#include "platform/EventLoop.h"
+#include "platform/Keyboard.h"
+#include "platform/MessageBoxes.h"
+#include "platform/OwnWindows.h"
+#include "platform/Screen.h"
+#include "platform/Timers.h"
 
 namespace varnok::fakes {
 
-class NullDesktop : public platform::Desktop {
+class NullDesktop : public platform::MessageBoxes,
+                    public platform::EventLoop,
+                    public platform::Screen,
+                    public platform::Timers,
+                    public platform::DesktopWindows,
+                    public platform::OwnWindows,
+                    public platform::Keyboard,
+                    public platform::Browser {
  public:
   using WindowHandle = platform::WindowHandle;
   void MessageBox(const platform::Form*, std::string_view, std::string_view, int) override {}

@@ -3,6 +3,8 @@
 #include <map>
 
 #include "lock/KeyHook.h"
+#include "platform/Keys.h"
+#include "platform/Messages.h"
 #include "support/NullDesktop.h"
 
 using namespace varnok;

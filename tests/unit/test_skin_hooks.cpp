@@ -101,7 +101,7 @@ class SkinHooks : public ::testing::Test {
   ProcDesktop desktop;
   RecordingLog log;
   NoEvents events;
-  HookEngine engine{desktop, log};
+  HookEngine engine{desktop, desktop, log};
   std::map<WindowHandle, platform::WNDPROC> base;
   std::vector<std::string> trace;
   std::function<void(uint32_t)> onProc;
@@ -240,7 +240,7 @@ TEST_F(SkinHooks, TerminateUnhooksEveryWindowAndTheEngineEndsWithIt) {
   EXPECT_EQ(Trace(), (Lines{"proc 256 3", "proc 768 3"}));
 
   {
-    HookEngine shortLived(desktop, log);
+    HookEngine shortLived(desktop, desktop, log);
     ASSERT_TRUE(shortLived.sc_Subclass(kWindow, 0, Recorder()));
     shortLived.sc_AddMsg(kWindow, 3, MsgWhen::Before);
   }
@@ -343,7 +343,7 @@ TEST_F(SkinHooks, EveryFailureIsReportedAndLeavesTheWindowAsItWas) {
     desktop.boxes.clear();
     log.lines.clear();
     {
-      HookEngine fresh(desktop, log);
+      HookEngine fresh(desktop, desktop, log);
       c.act(fresh, *this);
     }
     const std::string routine = std::string("zrForms.") + c.routine;

@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "skin/SystemMenu.h"
+#include "skin/SystemMenuItems.h"
 
 using namespace varnok::skin;
 
@@ -303,5 +305,27 @@ TEST(SkinMenu, SetzrFormsMenuCaption) {
     }
     EXPECT_EQ(s.m_udtButtons[0].Tip, c.closeTip) << c.btn;
     EXPECT_EQ(s.m_udtButtons[2].Tip, c.minimiseTip) << c.btn;
+  }
+}
+
+TEST(SkinSystemMenuItems, ChosenItemNamesTheMenuIndex) {
+  struct Case {
+    std::string_view item;
+    std::optional<int16_t> index;
+  };
+  const std::vector<Case> cases = {
+      {"mnuSyst(4)", 4},
+      {"mnuSyst(0)", 0},
+      {"mnuSyst()", std::nullopt},
+      {"mnuSyst(4", std::nullopt},
+      {"mnuSyst(x)", std::nullopt},
+      {"mnuSyst(4x)", std::nullopt},
+      {"mnuSyst(99999)", std::nullopt},
+      {"exitApp", std::nullopt},
+      {"mnuSystem(1)", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.item));
+    EXPECT_EQ(varnok::skin::SystemMenuIndex(c.item), c.index);
   }
 }

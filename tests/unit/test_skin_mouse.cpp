@@ -138,8 +138,8 @@ TEST(SkinMouse, TitleDragStartsOnlyLeftOfTheButtonsWhenMovable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SkinRig rig;
-    rig.host.moveable = c.moveable;
     rig.Load();
+    rig.s().m_blnMoveable = c.moveable;
     if (c.onlyClose) {
       rig.control.MaxButton(false);
       rig.control.MinButton(false);
@@ -188,7 +188,7 @@ TEST(SkinMouse, GripsOfferResizePointersAndResizeDownToTheMinimum) {
     EXPECT_EQ(rig.host.parent.Width, c.width * 15);
     EXPECT_EQ(rig.host.parent.Height, c.height * 15);
     EXPECT_EQ(rig.host.Called("HideGrips"), c.gripsHidden);
-    EXPECT_EQ(rig.s().m_intResizeMode, 0);
+    EXPECT_EQ(rig.s().m_intResizeMode, varnok::platform::MousePointer::Default);
   }
 }
 
@@ -202,7 +202,7 @@ TEST(SkinMouse, GripsOfAMaximisedWindowDoNothing) {
   rig.control.GripMouseDown(Grip::Bottom);
   rig.control.GripMouseMove(Grip::Bottom, 1, 0, 100, 1);
   EXPECT_EQ(rig.host.gripPointer[Grip::Bottom], 0);
-  EXPECT_EQ(rig.s().m_intResizeMode, 0);
+  EXPECT_EQ(rig.s().m_intResizeMode, varnok::platform::MousePointer::Default);
   EXPECT_EQ(rig.host.parent.Height, before.Height);
 }
 

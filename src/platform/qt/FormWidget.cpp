@@ -11,6 +11,7 @@
 #include <xcb/xcb.h>
 
 #include "platform/Keys.h"
+#include "platform/Messages.h"
 #include "platform/qt/MouseKeys.h"
 #include "platform/qt/OwnWindows.h"
 #include "platform/qt/SurfaceWidget.h"

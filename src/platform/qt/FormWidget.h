@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "platform/Forms.h"
+#include "platform/Messages.h"
 #include "platform/WindowProcedures.h"
 #include "platform/qt/KeySymbols.h"
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Keys.h"
+#include "platform/Messages.h"
 #include "platform/qt/Trace.h"
 #include "platform/qt/VirtualKeys.h"
 #include "platform/qt/X11.h"

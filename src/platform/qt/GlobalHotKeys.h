@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/EventLog.h"
+#include "platform/Messages.h"
 #include "platform/WindowProcedures.h"
 #include "platform/qt/KeySymbols.h"
 

@@ -7,6 +7,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 
+#include "platform/Messages.h"
 #include "platform/qt/GlobalHotKeys.h"
 #include "platform/qt/KeySymbols.h"
 #include "platform/qt/KeyboardHook.h"

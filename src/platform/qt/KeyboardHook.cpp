@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Keys.h"
+#include "platform/Messages.h"
 #include "platform/qt/X11.h"
 
 namespace varnok::platform {

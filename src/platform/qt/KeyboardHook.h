@@ -9,7 +9,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/Desktop.h"
+#include "platform/Keyboard.h"
 #include "platform/qt/KeySymbols.h"
 
 namespace varnok::platform {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/Messages.h"
 #include "platform/WindowProcedures.h"
 
 namespace varnok::platform {

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/Messages.h"
 #include "platform/qt/LayeredWindow.h"
 #include "platform/qt/OwnWindows.h"
 #include "platform/qt/QtForms.h"

@@ -9,8 +9,15 @@
 #include <functional>
 #include <string>
 
-#include "platform/Desktop.h"
+#include "platform/Browser.h"
+#include "platform/DesktopWindows.h"
 #include "platform/EventLog.h"
+#include "platform/EventLoop.h"
+#include "platform/Keyboard.h"
+#include "platform/MessageBoxes.h"
+#include "platform/OwnWindows.h"
+#include "platform/Screen.h"
+#include "platform/Timers.h"
 #include "platform/WindowProcedures.h"
 #include "platform/qt/GlobalHotKeys.h"
 #include "platform/qt/KeyRouter.h"
@@ -22,7 +29,15 @@
 
 namespace varnok::platform {
 
-class QtDesktop : public Desktop {
+// It serves every concern of the desktop the logic sees, one interface each.
+class QtDesktop : public MessageBoxes,
+                  public EventLoop,
+                  public Screen,
+                  public Timers,
+                  public DesktopWindows,
+                  public OwnWindows,
+                  public Keyboard,
+                  public Browser {
  public:
   // VARNOK_TRACE=1: every message box is also written to stderr as a line
   // `msgbox OWNER STYLE "CAPTION" "TEXT"`, then its buttons as `box buttons "TEXT"...`, and

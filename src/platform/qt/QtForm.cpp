@@ -523,7 +523,7 @@ WindowHandle QtForm::SurfaceHandle() const {
   return surface_ ? surface_->Handle() : 0;
 }
 
-void QtForm::SetSurfacePointer(SurfacePointer pointer) {
+void QtForm::SetSurfacePointer(MousePointer pointer) {
   if (surface_) surface_->SetPointer(pointer);
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/DrawnFrame.h"
 #include "platform/Forms.h"
 #include "platform/WindowProcedures.h"
 #include "platform/qt/KeySymbols.h"
@@ -32,7 +33,8 @@ struct DeleteLater {
   void operator()(QObject* object) const;
 };
 
-class QtForm : public Form {
+// A form with a drawn frame is its own DrawnFrame.
+class QtForm : public Form, public DrawnFrame {
  public:
   // The window's own procedure joins `procedures` for as long as the form is loaded, and
   // with a drawn frame its surface's, under `surfaceHandle`.
@@ -72,10 +74,11 @@ class QtForm : public Form {
   void SetBackColor(std::string_view control, uint32_t color) override;
   void SetGraphical(std::string_view control) override;
 
+  DrawnFrame* Frame() override { return surface_ ? this : nullptr; }
   Canvas& Surface() override;
   void ShowSurface() override;
   WindowHandle SurfaceHandle() const override;
-  void SetSurfacePointer(SurfacePointer pointer) override;
+  void SetSurfacePointer(MousePointer pointer) override;
   void SetSurfaceToolTip(std::string_view text) override;
   void TrackSurfaceLeave() override;
   void StartMove() override;

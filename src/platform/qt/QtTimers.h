@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Desktop.h"
+#include "platform/Timers.h"
 
 namespace varnok::platform {
 

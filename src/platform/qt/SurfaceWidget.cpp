@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
-#include "platform/Desktop.h"
 #include "platform/Keys.h"
+#include "platform/Messages.h"
 #include "platform/qt/HandCursor.h"
 #include "platform/qt/MouseKeys.h"
 #include "platform/qt/QtText.h"
@@ -88,18 +88,18 @@ WindowHandle SurfaceWidget::FormHandle() const {
   return static_cast<WindowHandle>(window()->internalWinId());
 }
 
-void SurfaceWidget::SetPointer(SurfacePointer pointer) {
+void SurfaceWidget::SetPointer(MousePointer pointer) {
   switch (pointer) {
-    case SurfacePointer::SizeNS:
+    case MousePointer::SizeNS:
       setCursor(Qt::SizeVerCursor);
       break;
-    case SurfacePointer::SizeNWSE:
+    case MousePointer::SizeNWSE:
       setCursor(Qt::SizeFDiagCursor);
       break;
-    case SurfacePointer::SizeWE:
+    case MousePointer::SizeWE:
       setCursor(Qt::SizeHorCursor);
       break;
-    case SurfacePointer::Hand:
+    case MousePointer::Hand:
       setCursor(HandCursor());
       break;
     default:

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/Forms.h"
+#include "platform/Messages.h"
 #include "platform/WindowProcedures.h"
 #include "platform/qt/SurfaceImage.h"
 
@@ -29,7 +30,7 @@ class SurfaceWidget : public QWidget {
   // Puts what was drawn on the screen.
   void Show();
 
-  void SetPointer(SurfacePointer pointer);
+  void SetPointer(MousePointer pointer);
   void SetToolTipText(const QString& text);
   // One WM_MOUSELEAVE when the pointer next leaves.
   void TrackLeave() { trackLeave_ = true; }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/Keys.h"
+#include "platform/Messages.h"
 #include "platform/qt/ProgramIcon.h"
 #include "platform/qt/QtText.h"
 

@@ -67,8 +67,24 @@ int main(int argc, char** argv) {
   varnok::platform::LinuxKeptState kept;
   varnok::platform::LinuxSecurityKeys keys(watcher,
                                            std::make_shared<varnok::platform::Fido2Operations>());
-  varnok::platform::Platform platform{desktop,  forms, process, usb,  log, tray,
-                                      registry, theme, session, kept, keys};
+  varnok::platform::Platform platform{.boxes = desktop,
+                                      .loop = desktop,
+                                      .screen = desktop,
+                                      .timers = desktop,
+                                      .desktopWindows = desktop,
+                                      .ownWindows = desktop,
+                                      .keyboard = desktop,
+                                      .browser = desktop,
+                                      .forms = forms,
+                                      .process = process,
+                                      .usb = usb,
+                                      .log = log,
+                                      .tray = tray,
+                                      .registry = registry,
+                                      .theme = theme,
+                                      .session = session,
+                                      .kept = kept,
+                                      .keys = keys};
   varnok::app::Program program(platform, std::move(secrets));
   program.Start();
 

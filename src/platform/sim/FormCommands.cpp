@@ -2,6 +2,7 @@
 // ticks, clicks, selects, points at and chooses from a pop-up menu.
 #include <algorithm>
 
+#include "platform/Messages.h"
 #include "platform/sim/Simulator.h"
 #include "platform/sim/Transcript.h"
 

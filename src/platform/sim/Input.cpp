@@ -3,6 +3,8 @@
 // programs hold; mouse actions on the tray icon.
 #include <algorithm>
 
+#include "platform/Keys.h"
+#include "platform/Messages.h"
 #include "platform/WindowProcedures.h"
 #include "platform/sim/KeyCombo.h"
 #include "platform/sim/Simulator.h"

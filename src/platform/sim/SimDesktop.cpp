@@ -2,6 +2,7 @@
 // and their procedures, global hot keys and the keyboard hook.
 #include <algorithm>
 
+#include "platform/Messages.h"
 #include "platform/sim/SimForm.h"
 #include "platform/sim/SimInstance.h"
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/Keys.h"
+#include "platform/Messages.h"
 #include "platform/WindowProcedures.h"
 #include "platform/sim/SimInstance.h"
 
@@ -247,7 +248,7 @@ ImageCanvas& SimForm::DrawnSurface() const {
   return *surface_;
 }
 
-void SimForm::SetSurfacePointer(platform::SurfacePointer pointer) {
+void SimForm::SetSurfacePointer(platform::MousePointer pointer) {
   if (pointer == pointer_) return;
   pointer_ = pointer;
   instance_.Line("pointer " + name_ + " " + std::to_string(static_cast<int>(pointer)));

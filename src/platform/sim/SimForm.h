@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/Canvas.h"
+#include "platform/DrawnFrame.h"
 #include "platform/Forms.h"
+#include "platform/Messages.h"
 #include "platform/sim/ImageCanvas.h"
 
 namespace varnok::sim {
@@ -28,7 +30,8 @@ struct SimControl {
   bool graphical = false;
 };
 
-class SimForm : public platform::Form {
+// A form with a drawn frame is its own DrawnFrame.
+class SimForm : public platform::Form, public platform::DrawnFrame {
  public:
   SimForm(SimInstance& instance, const platform::FormLayout& layout, platform::FormEvents& events);
   ~SimForm() override;
@@ -61,10 +64,11 @@ class SimForm : public platform::Form {
   void MoveControl(std::string_view control, int left, int top, int width, int height) override;
   void SetBackColor(std::string_view control, uint32_t color) override;
   void SetGraphical(std::string_view control) override;
+  platform::DrawnFrame* Frame() override { return surface_ ? this : nullptr; }
   platform::Canvas& Surface() override { return DrawnSurface(); }
   void ShowSurface() override {}
   platform::WindowHandle SurfaceHandle() const override { return surfaceHandle_; }
-  void SetSurfacePointer(platform::SurfacePointer pointer) override;
+  void SetSurfacePointer(platform::MousePointer pointer) override;
   void SetSurfaceToolTip(std::string_view text) override;
   void TrackSurfaceLeave() override { trackLeave_ = true; }
   void StartMove() override;
@@ -119,7 +123,7 @@ class SimForm : public platform::Form {
   int windowState_ = platform::vbNormal;
   std::unique_ptr<ImageCanvas> surface_;
   platform::WindowHandle surfaceHandle_ = 0;
-  platform::SurfacePointer pointer_ = platform::SurfacePointer::Default;
+  platform::MousePointer pointer_ = platform::MousePointer::Default;
   std::string tip_;
   bool trackLeave_ = false;
   uintptr_t held_ = 0;               // MK_ flags of the buttons down

@@ -23,7 +23,14 @@ namespace varnok::sim {
 
 class SimForm;
 
-class SimInstance : public platform::Desktop,
+class SimInstance : public platform::MessageBoxes,
+                    public platform::EventLoop,
+                    public platform::Screen,
+                    public platform::Timers,
+                    public platform::DesktopWindows,
+                    public platform::OwnWindows,
+                    public platform::Keyboard,
+                    public platform::Browser,
                     public platform::Forms,
                     public platform::Process,
                     public platform::UsbEvents,
@@ -48,14 +55,15 @@ class SimInstance : public platform::Desktop,
 
   // Every service of the simulated desktop, as the program is given them.
   platform::Platform Services() {
-    return {*this, *this, *this, *this, *this, *this, registry, theme, session, kept, keys};
+    return {*this, *this, *this, *this, *this,    *this, *this,   *this, *this,
+            *this, *this, *this, *this, registry, theme, session, kept,  keys};
   }
 
   // Loaded forms by name.
   std::map<std::string, SimForm*, std::less<>> forms;
   SimForm* FindForm(std::string_view name) const;
 
-  // Desktop
+  // The desktop's concerns
   void MessageBox(const platform::Form* owner, std::string_view text, std::string_view caption,
                   int style) override;
   void DoEvents() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Messages.h"
 #include "platform/sim/SimForm.h"
 #include "platform/sim/SimInstance.h"
 

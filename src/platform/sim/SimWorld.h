@@ -15,8 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Desktop.h"
+#include "platform/DrawnFrame.h"
 #include "platform/Forms.h"
+#include "platform/Keyboard.h"
+#include "platform/Messages.h"
+#include "platform/Screen.h"
+#include "platform/Timers.h"
 #include "platform/UsbEvents.h"
 #include "platform/sim/SimRegistry.h"
 #include "platform/sim/SimSecurityKeys.h"

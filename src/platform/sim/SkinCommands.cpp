@@ -6,6 +6,7 @@
 
 #include "forms/Window.h"
 #include "platform/Keys.h"
+#include "platform/Messages.h"
 #include "platform/WindowProcedures.h"
 #include "platform/sim/Png.h"
 #include "platform/sim/Simulator.h"
