@@ -212,14 +212,19 @@ class Watchdog {
   // otherwise the cover takes it.
   void CheckGrabConnection() {
     if (grab_ && grab_->CheckEnded()) {
-      syslog(LOG_WARNING, "the program's grab connection has ended: the cover takes the keyboard");
-      grab_.reset();
-    } else if (grab_) {
-      syslog(LOG_NOTICE, "the keyboard stays held by the program's grab connection");
-    } else {
-      syslog(LOG_WARNING, "no grab connection from the program: the cover takes the keyboard");
+      LoseGrabConnection();
+      return;
     }
+    if (grab_)
+      syslog(LOG_NOTICE, "the keyboard stays held by the program's grab connection");
+    else
+      syslog(LOG_WARNING, "no grab connection from the program: the cover takes the keyboard");
     SetKeyboardHeld(grab_ != nullptr);
+  }
+  void LoseGrabConnection() {
+    syslog(LOG_WARNING, "the program's grab connection has ended: the cover takes the keyboard");
+    grab_.reset();
+    SetKeyboardHeld(false);
   }
   void SetKeyboardHeld(bool held) {
     keyboardHeld_ = held;
@@ -235,9 +240,7 @@ class Watchdog {
   // server reset, a key that kills the grabbing client) leaves the keyboard to the cover.
   void DropKeys() {
     if (!Reading() || grab_->Read(nullptr, 64)) return;
-    syslog(LOG_WARNING, "the program's grab connection has ended: the cover takes the keyboard");
-    grab_.reset();
-    SetKeyboardHeld(false);
+    LoseGrabConnection();
     if (Connected()) cover_->GrabAtOnce();
   }
 

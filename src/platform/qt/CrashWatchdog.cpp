@@ -54,7 +54,8 @@ void MarkCoverWindow(QWidget& cover) {
 
 }  // namespace
 
-CrashWatchdog::CrashWatchdog(QWidget& cover) : QObject(&cover), cover_(cover) {}
+CrashWatchdog::CrashWatchdog(QWidget& cover, const InputGrab& grab)
+    : QObject(&cover), cover_(cover), grab_(grab) {}
 
 CrashWatchdog::~CrashWatchdog() {
   Stop();
@@ -93,7 +94,7 @@ void CrashWatchdog::Start() {
   // which holds the keyboard: the watchdog keeps it open while we are dead. All parked on high
   // numbers first, so no copy overwrites another's source.
   xcb_connection_t* c = x11::Connection();
-  const int grab = InputGrab::KeyboardConnection();
+  const int grab = grab_.KeyboardConnection();
   if (c) posix_spawn_file_actions_adddup2(&actions, xcb_get_file_descriptor(c), kParkedDisplayFd);
   if (grab >= 0) posix_spawn_file_actions_adddup2(&actions, grab, kParkedGrabFd);
   posix_spawn_file_actions_adddup2(&actions, fds[0], kParkedSocketFd);

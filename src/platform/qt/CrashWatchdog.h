@@ -23,11 +23,14 @@ class QWidget;
 
 namespace varnok::platform {
 
+class InputGrab;
+
 class CrashWatchdog : public QObject {
  public:
   // Watches over `cover` (a Qt child of it, it goes with the cover); started and stopped by
-  // the lock's owner (LockLife.h) as the cover shows and hides.
-  explicit CrashWatchdog(QWidget& cover);
+  // the lock's owner (LockLife.h) as the cover shows and hides. Each watchdog started gets a
+  // copy of `grab`'s keyboard connection, when it has one.
+  CrashWatchdog(QWidget& cover, const InputGrab& grab);
   ~CrashWatchdog() override;
 
   // Starts the watchdog program for the shown cover; logged when there is none or it cannot
@@ -43,6 +46,7 @@ class CrashWatchdog : public QObject {
   void Close();
 
   QWidget& cover_;
+  const InputGrab& grab_;
   pid_t child_ = 0;
   int pipe_ = -1;  // our end; its closing without "U" is the program's death
   std::unique_ptr<QSocketNotifier> notifier_;

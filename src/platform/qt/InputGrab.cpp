@@ -29,9 +29,6 @@ constexpr uint8_t kRequestFailed = watchdog::GrabConnection::kFailed;
 // How long a grab of the grab connection waits for its answer; a later one is read with the keys.
 constexpr auto kAnswerWait = 50ms;
 
-// The grab connection's descriptor, for the crash watchdog.
-int keyboardFd = -1;
-
 const char* StatusText(uint8_t status) {
   switch (status) {
     case XCB_GRAB_STATUS_ALREADY_GRABBED:
@@ -78,8 +75,8 @@ void InputGrab::Start() {
   Try();
 }
 
-int InputGrab::KeyboardConnection() {
-  return keyboardFd;
+int InputGrab::KeyboardConnection() const {
+  return keys_ ? keys_->Fd() : -1;
 }
 
 void InputGrab::OpenKeys() {
@@ -99,7 +96,6 @@ void InputGrab::OpenKeys() {
       return;
     }
   }
-  keyboardFd = keys_->Fd();
   keysNotifier_ = std::make_unique<QSocketNotifier>(keys_->Fd(), QSocketNotifier::Read);
   QObject::connect(keysNotifier_.get(), &QSocketNotifier::activated, keysNotifier_.get(),
                    [this] { ForwardKeys(); });
@@ -112,7 +108,6 @@ void InputGrab::CloseKeys() {
   keysNotifier_.release()->deleteLater();
   keys_->UngrabKeyboard();
   keys_.reset();
-  keyboardFd = -1;
 }
 
 uint8_t InputGrab::GrabKeys() {

@@ -64,7 +64,7 @@ class InputGrab : public QAbstractNativeEventFilter {
 
   // The grab connection's descriptor while the lock is up, -1 without one: the crash watchdog
   // gets a copy.
-  static int KeyboardConnection();
+  int KeyboardConnection() const;
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 

@@ -89,7 +89,7 @@ void LockLife::Begin(QWidget& cover) {
   // own connection (opened by the grab, just before), which it keeps open until the instance
   // it starts adopts it.
   // One for each cover: an old cover waiting to be deleted keeps its own.
-  if (!watchdog_ || watchdog_->parent() != &cover) watchdog_ = new CrashWatchdog(cover);
+  if (!watchdog_ || watchdog_->parent() != &cover) watchdog_ = new CrashWatchdog(cover, grab_);
   watchdog_->Start();
 
   // 6. Panels: the logic has hidden those up (as its taskbar); one that maps while locked is
