@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -18,11 +19,26 @@ constexpr uint8_t kError = 0;
 constexpr uint8_t kReply = 1;
 // 512 events a read: under a flood of keys the reader's other work runs between two reads.
 constexpr size_t kReadSize = 16 * 1024;
+static_assert(kReadSize >= GrabConnection::kLargestPacket);
 
 uint32_t Word(const uint8_t* p) {
   uint32_t value;
   std::memcpy(&value, p, sizeof value);
   return value;
+}
+
+uint16_t Sequence(const uint8_t* packet) {
+  uint16_t value;
+  std::memcpy(&value, packet + 2, sizeof value);
+  return value;
+}
+
+// A reply to the marker request: the root translated onto itself echoes the place asked for.
+bool AnswersMarker(const uint8_t* packet, uint32_t marker) {
+  uint16_t x, y;
+  std::memcpy(&x, packet + 12, sizeof x);
+  std::memcpy(&y, packet + 14, sizeof y);
+  return Word(packet + 4) == 0 && packet[1] == 1 && (x | uint32_t{y} << 16) == marker;
 }
 
 // The size of the packet that starts at `p` (its first 32 bytes there): replies and generic
@@ -39,7 +55,7 @@ size_t GrabConnection::WholePackets(const uint8_t* bytes, size_t size, size_t& n
   need = 0;
   while (size - at >= kPacket) {
     const size_t length = PacketLength(bytes + at);
-    if (size - at < length) {
+    if (size - at < length || length > kLargestPacket) {
       need = length;
       return at;
     }
@@ -81,7 +97,8 @@ std::unique_ptr<GrabConnection> GrabConnection::Open(std::string& error) {
     close(fd);
     return nullptr;
   }
-  return std::unique_ptr<GrabConnection>(new GrabConnection(fd, root));
+  // xcb made no request on it: the server's count starts here.
+  return std::unique_ptr<GrabConnection>(new GrabConnection(fd, root, true));
 }
 
 std::unique_ptr<GrabConnection> GrabConnection::Adopt(int fd, xcb_window_t root) {
@@ -89,7 +106,7 @@ std::unique_ptr<GrabConnection> GrabConnection::Adopt(int fd, xcb_window_t root)
   if (fd < 0 || fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) return nullptr;
   fcntl(fd, F_SETFD, FD_CLOEXEC);
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-  return std::unique_ptr<GrabConnection>(new GrabConnection(fd, root));
+  return std::unique_ptr<GrabConnection>(new GrabConnection(fd, root, false));
 }
 
 GrabConnection::~GrabConnection() {
@@ -103,13 +120,16 @@ bool GrabConnection::CheckEnded() {
   return ended_;
 }
 
-bool GrabConnection::Send(const void* request, size_t size) {
+bool GrabConnection::Send(const void* bytes, size_t size, int requests) {
   if (ended_) return false;
   // One write a request: a request half written would misalign the stream for good. The
   // server reads requests at once; a full socket is waited for briefly.
   for (int tries = 0; tries < 20; ++tries) {
-    const ssize_t n = send(fd_, request, size, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n == static_cast<ssize_t>(size)) return true;
+    const ssize_t n = send(fd_, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n == static_cast<ssize_t>(size)) {
+      sent_ += requests;
+      return true;
+    }
     if (n >= 0 || (errno != EAGAIN && errno != EINTR)) break;
     pollfd out{fd_, POLLOUT, 0};
     poll(&out, 1, 5);
@@ -127,10 +147,33 @@ uint8_t GrabConnection::GrabKeyboard(std::chrono::milliseconds wait) {
   request.time = XCB_CURRENT_TIME;
   request.pointer_mode = XCB_GRAB_MODE_ASYNC;
   request.keyboard_mode = XCB_GRAB_MODE_ASYNC;
-  if (!Send(&request, sizeof request)) return kFailed;
-  ++unanswered_;
+  if (counted_ || markerSent_) {
+    if (!Send(&request, sizeof request)) return kFailed;
+  } else {
+    // Taken over: an earlier holder's answer may still come. A request whose answer can be
+    // told from any other goes first, in the same write; its sequence number gives the count.
+    xcb_translate_coordinates_request_t mark{};
+    mark.major_opcode = XCB_TRANSLATE_COORDINATES;
+    mark.length = sizeof mark / 4;
+    mark.src_window = root_;
+    mark.dst_window = root_;
+    // Another holder's marker would hold another place: its process, and the moment.
+    marker_ = static_cast<uint32_t>(getpid()) << 16 ^
+              static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    marker_ |= 1;  // never the zeros of another reply
+    mark.src_x = static_cast<int16_t>(marker_ & 0xFFFF);
+    mark.src_y = static_cast<int16_t>(marker_ >> 16);
+    uint8_t both[sizeof mark + sizeof request];
+    std::memcpy(both, &mark, sizeof mark);
+    std::memcpy(both + sizeof mark, &request, sizeof request);
+    sent_ = 0;
+    if (!Send(both, sizeof both, 2)) return kFailed;
+    markerSent_ = true;
+  }
+  awaited_ = sent_;
+  lastAnswer_ = kNoAnswer;
   const auto until = std::chrono::steady_clock::now() + wait;
-  while (unanswered_ > 0) {
+  while (awaited_) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         until - std::chrono::steady_clock::now());
     if (left.count() < 0) return kNoAnswer;
@@ -147,6 +190,8 @@ void GrabConnection::UngrabKeyboard() {
   request.length = sizeof request / 4;
   request.time = XCB_CURRENT_TIME;
   Send(&request, sizeof request);
+  // An answer still to come is to a grab this ends.
+  awaited_.reset();
   held_ = false;
 }
 
@@ -163,55 +208,61 @@ bool GrabConnection::Read(const KeyHandler& onKey, int reads) {
 
 bool GrabConnection::ReadPackets(const KeyHandler* onKey, bool keep, bool* more) {
   if (ended_) return false;
-  if (buffer_.size() < kReadSize) buffer_.resize(kReadSize);
-  for (;;) {
-    // Looked at first, then only the whole packets taken: a process that stops between two
-    // reads leaves the next one a stream that starts with a packet.
-    const ssize_t seen = recv(fd_, buffer_.data(), buffer_.size(), MSG_PEEK | MSG_DONTWAIT);
-    if (seen == 0 || (seen < 0 && errno != EAGAIN && errno != EINTR)) {
-      ended_ = true;
+  // Never more: every packet it takes fits.
+  buffer_.resize(kReadSize);
+  // Looked at first, then only the whole packets taken: a process that stops between two
+  // reads leaves the next one a stream that starts with a packet.
+  const ssize_t seen = recv(fd_, buffer_.data(), buffer_.size(), MSG_PEEK | MSG_DONTWAIT);
+  if (seen == 0 || (seen < 0 && errno != EAGAIN && errno != EINTR)) {
+    ended_ = true;
+    return false;
+  }
+  if (seen < 0) return true;
+  size_t need = 0;
+  const size_t whole = WholePackets(buffer_.data(), static_cast<size_t>(seen), need);
+  if (whole == 0) {
+    if (need > kLargestPacket) {
+      Break();
       return false;
     }
-    if (seen < 0) return true;
-    size_t need = 0;
-    const size_t whole = WholePackets(buffer_.data(), static_cast<size_t>(seen), need);
-    if (whole == 0) {
-      // A packet larger than the buffer is read once the buffer can take it whole.
-      if (need > buffer_.size()) {
-        buffer_.resize(need);
-        continue;
-      }
-      return true;
-    }
-    const ssize_t got = recv(fd_, buffer_.data(), whole, MSG_DONTWAIT);
-    if (got != static_cast<ssize_t>(whole)) {
-      // Taken in part after it was all there: cannot happen with a single reader.
-      ended_ = true;
-      return false;
-    }
-    for (size_t at = 0; at < whole; at += PacketLength(buffer_.data() + at))
-      Dispatch(buffer_.data() + at, onKey, keep);
-    if (more) *more = static_cast<size_t>(seen) == buffer_.size();
     return true;
   }
+  const ssize_t got = recv(fd_, buffer_.data(), whole, MSG_DONTWAIT);
+  if (got != static_cast<ssize_t>(whole)) {
+    // Taken in part after it was all there: cannot happen with a single reader.
+    ended_ = true;
+    return false;
+  }
+  for (size_t at = 0; at < whole; at += PacketLength(buffer_.data() + at))
+    Dispatch(buffer_.data() + at, onKey, keep);
+  if (more) *more = static_cast<size_t>(seen) == buffer_.size();
+  return true;
+}
+
+void GrabConnection::Break() {
+  ended_ = true;
+  shutdown(fd_, SHUT_RDWR);
 }
 
 void GrabConnection::Dispatch(const uint8_t* packet, const KeyHandler* onKey, bool keep) {
   const uint8_t type = packet[0] & 0x7F;
   switch (type) {
     case kReply:
-      // The only request with a reply here is the grab.
-      if (unanswered_ > 0) --unanswered_;
-      lastAnswer_ = packet[1];
-      held_ = lastAnswer_ == XCB_GRAB_STATUS_SUCCESS;
-      break;
     case kError: {
-      const auto* error = reinterpret_cast<const xcb_generic_error_t*>(packet);
-      if (error->major_code == XCB_GRAB_KEYBOARD && unanswered_ > 0) {
-        --unanswered_;
-        lastAnswer_ = kFailed;
-        held_ = false;
+      const uint16_t sequence = Sequence(packet);
+      if (!counted_) {
+        // Until the marker's answer, every reply and error answers an earlier holder.
+        if (type != kReply || !AnswersMarker(packet, marker_)) break;
+        // The marker was request 1 of the count so far.
+        counted_ = true;
+        sent_ += sequence - 1;
+        if (awaited_) *awaited_ += sequence - 1;
+        break;
       }
+      if (!awaited_ || sequence != *awaited_) break;
+      awaited_.reset();
+      lastAnswer_ = type == kReply ? packet[1] : kFailed;
+      held_ = lastAnswer_ == XCB_GRAB_STATUS_SUCCESS;
       break;
     }
     case XCB_KEY_PRESS:
