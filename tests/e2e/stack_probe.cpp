@@ -20,6 +20,8 @@
 //   stack-probe measure N          maps a full-screen override-redirect window N times and
 //                                  prints, per try, the milliseconds until it is fully
 //                                  obscured (the lock is back above it), then median and worst
+//   stack-probe destroy ID         destroys window ID (decimal or 0x hex), as any client may;
+//                                  exits 0 once the server has done it
 //   stack-probe visible S R        maps a full-screen override-redirect window for S seconds,
 //                                  raising it again every R ms (0: never); prints "visible P F
 //                                  N": the share of the time in % any of it showed, the ms until
@@ -272,6 +274,14 @@ int Visible(double seconds, int raiseMs) {
   return 0;
 }
 
+int Destroy(xcb_window_t window) {
+  Reply<xcb_generic_error_t> error(xcb_request_check(c, xcb_destroy_window_checked(c, window)));
+  if (!error) return 0;
+  std::fprintf(stderr, "stack-probe: window %u not destroyed (X error %d)\n", window,
+               error->error_code);
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -285,6 +295,7 @@ int main(int argc, char** argv) {
   if (mode == "overlay" && argc == 2) return Overlay();
   if (mode == "dock" && argc == 3) return Dock(arg(2));
   if (mode == "measure" && argc == 3) return Measure(arg(2));
+  if (mode == "destroy" && argc == 3) return Destroy(arg(2));
   if (mode == "visible" && argc == 4) return Visible(std::strtod(argv[2], nullptr), arg(3));
   if (mode == "below" && argc >= 4) {
     std::vector<xcb_window_t> uppers;
@@ -293,6 +304,6 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr,
                "usage: stack-probe window X Y W H | overlay-window X Y W H | overlay | dock H | "
-               "below A B... | measure N | visible S R\n");
+               "below A B... | measure N | visible S R | destroy ID\n");
   return 2;
 }

@@ -160,6 +160,10 @@ void CrashWatchdog::Reap() {
   if (child_ > 0 && waitpid(child_, nullptr, WNOHANG) != 0) child_ = 0;
 }
 
+void CrashWatchdog::MarkCover() {
+  if (pipe_ >= 0) MarkCoverWindow(cover_);
+}
+
 void CrashWatchdog::Stop() {
   if (pipe_ < 0) return;
   (void)!send(pipe_, &watchdog::kUnlocked, 1, MSG_NOSIGNAL);

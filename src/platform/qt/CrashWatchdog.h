@@ -38,6 +38,9 @@ class CrashWatchdog : public QObject {
   void Start();
   // Tells it "U": the lock ended on purpose.
   void Stop();
+  // Marks the cover's window again, made anew under its id (CoverWindow.h): the watchdog knows
+  // the program's cover by the id it was given and this mark.
+  void MarkCover();
 
  private:
   void Reap();

@@ -34,6 +34,17 @@ class Layer : public QObject {
   }
   void Showing() { Apply(true); }
   void Hidden() { DropSnapshot(); }
+  void Remade() {
+    if (snapshot_ != XCB_NONE) return SetBackground(snapshot_);
+    if (!x11::SelectionOwned("_NET_WM_CM_S0")) return Apply(true);
+    // Qt set the opacity on the old window and takes it for still set.
+    xcb_connection_t* c = x11::Connection();
+    if (!c) return;
+    const auto opacity = static_cast<uint32_t>(alpha_ / 255.0 * 0xFFFFFFFFu);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(widget_.winId()),
+                        x11::Atom("_NET_WM_WINDOW_OPACITY"), XCB_ATOM_CARDINAL, 32, 1, &opacity);
+    xcb_flush(c);
+  }
 
  protected:
   // The native window's first expose once it is mapped.
@@ -153,6 +164,10 @@ void Showing(QWidget& w) {
 
 void Hidden(QWidget& w) {
   if (Layer* layer = Find(w)) layer->Hidden();
+}
+
+void Remade(QWidget& w) {
+  if (Layer* layer = Find(w)) layer->Remade();
 }
 
 void SetGeometry(QWidget& w, const QRect& area) {

@@ -20,6 +20,9 @@ void SetAlpha(QWidget& w, uint8_t alpha);
 // alpha) shows, before it maps, and once it is hidden.
 void Showing(QWidget& w);
 void Hidden(QWidget& w);
+// The shown window's native window was made anew under its id (CoverWindow.h), with nothing
+// the server kept of the old one: it gets its look back before it maps.
+void Remade(QWidget& w);
 
 // Gives a shown window a new place and size, in device pixels. A desktop copy under it is
 // made again for the new area first: from the old copy where the window was (so none of the

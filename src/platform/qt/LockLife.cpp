@@ -11,6 +11,7 @@
 #include "platform/qt/LockStacking.h"
 #include "platform/qt/Overlay.h"
 #include "platform/qt/OwnWindows.h"
+#include "platform/qt/X11.h"
 
 namespace varnok::platform {
 
@@ -22,7 +23,8 @@ xcb_window_t Id(const QWidget& w) {
 
 }  // namespace
 
-LockLife::LockLife(EventLog& log, LockStacking& stacking) : stacking_(stacking), grab_(log) {}
+LockLife::LockLife(EventLog& log, LockStacking& stacking)
+    : log_(log), stacking_(stacking), grab_(log) {}
 
 LockLife::~LockLife() {
   Unwatch();
@@ -33,12 +35,15 @@ void LockLife::Watch() {
   watching_ = true;
   grabBreak_.Prepare();
   qApp->installEventFilter(this);
+  // Installed after the grabs' filter, so it runs first: the window is back before they look.
+  qApp->installNativeEventFilter(this);
 }
 
 void LockLife::Unwatch() {
   if (!watching_) return;
   watching_ = false;
   qApp->removeEventFilter(this);
+  qApp->removeNativeEventFilter(this);
 }
 
 bool LockLife::eventFilter(QObject* watched, QEvent* event) {
@@ -55,11 +60,26 @@ bool LockLife::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
+bool LockLife::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+  if (eventType != "xcb_generic_event_t") return false;
+  // The server's own event (one another client sends has the top bit set), as the cover's
+  // window sees it.
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  if (event->response_type != XCB_DESTROY_NOTIFY) return false;
+  const auto* destroy = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+  if (destroy->event != destroy->window) return false;
+  QWidget* cover = own::Cover();
+  if (cover && Id(*cover) == destroy->window) Remake(*cover);
+  return false;
+}
+
 // Qt sends Show before it maps the window, so every step up to the grab still acts on the
 // cover before anyone sees it.
 void LockLife::Begin(QWidget& cover) {
-  // 1. Fit: the cover maps over every monitor at once, not first over its old area.
+  // 1. Fit: the cover maps over every monitor at once, not first over its old area. What its
+  // window is made of is noted, to make it again should another client destroy it.
   cover::Fit(cover);
+  window_.Note(cover);
 
   // 2. Layer: into the overlay window before it maps (a mapped window moved there is
   // unmapped and mapped again), and with it every window already up over the lock; then the
@@ -108,6 +128,30 @@ void LockLife::End(QWidget& cover) {
   stacking_.Stop();
   layered::Hidden(cover);
   overlay::Release();
+}
+
+// Qt goes on using the window it knows, unaware: the window is made again under the same id
+// before Qt or the grabs handle the event, and mapped where it was, then the steps of Begin()
+// that concern the window run for it: its layer (in the overlay window, its look), its stacking
+// (under the windows over the lock), the watchdog's mark. The grabs follow its MapNotify (the
+// pointer's was lost with it; the keyboard's, on the root, never was). A hidden cover is made
+// again unmapped, for the next lock.
+void LockLife::Remake(QWidget& cover) {
+  const bool shown = cover.isVisible();
+  const xcb_window_t parent =
+      shown && overlay::Window() != XCB_NONE ? overlay::Window() : x11::Root();
+  if (!window_.Remake(cover, parent)) {
+    log_.LogEvent("lock: another client destroyed the lock window; it could not be made again");
+    return;
+  }
+  log_.LogEvent("lock: another client destroyed the lock window; made again");
+  if (!shown) return;
+  layered::Remade(cover);
+  if (watchdog_ && watchdog_->parent() == &cover) watchdog_->MarkCover();
+  if (xcb_connection_t* c = x11::Connection()) {
+    xcb_map_window(c, Id(cover));
+    xcb_flush(c);
+  }
 }
 
 }  // namespace varnok::platform

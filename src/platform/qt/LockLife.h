@@ -4,13 +4,17 @@
 // when it hides it is taken down in the reverse order. Each step handles its own failure
 // where it happens and the lock goes on without what failed, as the steps' own headers say
 // (no overlay window: the windows are raised back instead; a grab refused: tried again until
-// held, and the lock does not hold until then; no watchdog program: logged).
+// held, and the lock does not hold until then; no watchdog program: logged). A cover window
+// that another client destroys is made again at once under its id (CoverWindow.h), and while
+// locked the steps that concern the window run for the new one.
 //
 // The parts live here or are lent to it: the grabs and the keymap's grab-breaking keys, the
 // crash watchdog and the panels (the taskbar the logic hides is the same set of docks); the
 // stacking is the desktop's, which also asks it for the focus and the foreground.
 #pragma once
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 
@@ -18,6 +22,7 @@
 #include <string>
 
 #include "platform/EventLog.h"
+#include "platform/qt/CoverWindow.h"
 #include "platform/qt/CrashWatchdog.h"
 #include "platform/qt/DockWindows.h"
 #include "platform/qt/GrabBreakKeys.h"
@@ -29,14 +34,15 @@ namespace varnok::platform {
 
 class LockStacking;
 
-class LockLife : public QObject {
+class LockLife : public QObject, public QAbstractNativeEventFilter {
  public:
   LockLife(EventLog& log, LockStacking& stacking);
   ~LockLife() override;
   LockLife(const LockLife&) = delete;
   LockLife& operator=(const LockLife&) = delete;
 
-  // Follows the cover's Show and Hide from now on (on an X display only).
+  // Follows the cover's Show and Hide, and its window's destruction, from now on (on an X
+  // display only).
   void Watch();
   void Unwatch();
 
@@ -55,12 +61,16 @@ class LockLife : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
  private:
   void Begin(QWidget& cover);
   void End(QWidget& cover);
+  void Remake(QWidget& cover);
 
+  EventLog& log_;
   LockStacking& stacking_;
+  CoverWindow window_;
   InputGrab grab_;
   GrabBreakKeys grabBreak_;
   DockWindows panels_;
