@@ -338,13 +338,16 @@ void frmMain::LockOnRegisteredDevice(const std::string& deviceId) {
   if (registered) ctx_.windows.Lock().LockScreenFun();
 }
 
+void frmMain::RequestSettings() {
+  ++isRunOnce;
+  if (isRunOnce == 1) ctx_.windows.Logon().Show();
+}
+
 void frmMain::Form_MouseMove(int button, int shift, double x, double y) {
   (void)button, (void)shift, (void)y;
   const int code = static_cast<int>(x / platform_.screen.TwipsPerPixelX());
   if (code == static_cast<int>(platform::WM_LBUTTONDBLCLK)) {
-    // A request for the settings window.
-    ++isRunOnce;
-    if (isRunOnce == 1) ctx_.windows.Logon().Show();
+    RequestSettings();
   } else if (code == static_cast<int>(platform::WM_RBUTTONDOWN)) {
     // The tray menu is the lock window's.
     ctx_.windows.Lock().Form().PopupMenu("tray", platform::vbPopupMenuRightAlign);
