@@ -117,6 +117,9 @@ QtForm::~QtForm() {
   // The logic may drop the form from inside one of its own event handlers.
   procedures_.RemoveWindow(handle_);
   if (surface_) procedures_.RemoveWindow(surface_->Handle());
+  // A password box's text would go with the window unwiped.
+  for (QLineEdit* edit : widget_->findChildren<QLineEdit*>())
+    if (edit->echoMode() != QLineEdit::Normal) WipePasswordBox(*edit);
   widget_->Detach();
 }
 
