@@ -19,6 +19,7 @@ e2e_start_varnok "$dir" VARNOK_TRACE=1 VARNOK_SHOW_MAIN=1
 pid=$E2E_PID
 log="$dir/varnok.log"
 e2e_wait_for 20 "the start to end" e2e_ready "$dir" || e2e_fail "no start: $(cat "$log")"
+e2e_settings_logon "$pid" secret
 e2e_wait_for 10 "the settings window" e2e_has_window "Varnok V1.02" "$pid" || e2e_fail "no window"
 win=$(e2e_window "Varnok V1.02" "$pid")
 

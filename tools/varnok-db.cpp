@@ -80,11 +80,13 @@ int Init(const std::vector<std::string_view>& args, const config::Secrets& secre
   if (!force && std::filesystem::exists(path)) {
     throw ado::Error(path + ": the file exists already (--force replaces it)");
   }
-  const std::string stored = cipher::EncryptText(secrets.cipherKey, password);
-  if (stored.size() != password.size()) {
-    std::cerr << "varnok-db: warning: only the printable ASCII characters of the password are "
-                 "stored\n";
+  // The stored format would drop the other characters, leaving a shorter password or none.
+  if (!cipher::IsStorable(password)) {
+    throw ado::Error(
+        "the password may hold only printable ASCII characters (letters, digits, space and "
+        "the symbols from ! to ~); nothing written");
   }
+  const std::string stored = cipher::EncryptText(secrets.cipherKey, password);
   config::CreateDeliveredDatabase(path, secrets.databasePassword, stored, force);
   return 0;
 }

@@ -46,6 +46,12 @@ int32_t HashKey(std::string_view text) {
   return static_cast<int32_t>(h);
 }
 
+bool IsStorable(std::string_view text) {
+  for (unsigned char v : text)
+    if (!InAlphabet(v)) return false;
+  return true;
+}
+
 std::string EncryptText(std::string_view key, std::string_view text) {
   return Map(key, text, [](int v, int r) { return (v + r) % kSize; });
 }

@@ -12,4 +12,8 @@ int32_t HashKey(std::string_view text);
 std::string EncryptText(std::string_view key, std::string_view text);
 std::string DecryptText(std::string_view key, std::string_view text);
 
+// Whether every character of a password survives the stored format, which keeps printable
+// ASCII only (space to '~', as Windows' code page did): anything else would be dropped.
+bool IsStorable(std::string_view text);
+
 }  // namespace varnok::cipher

@@ -13,6 +13,7 @@
 
 #include "config/ADO.h"
 #include "config/KeyDerivation.h"
+#include "config/Wipe.h"
 
 namespace varnok::sqlite {
 
@@ -69,17 +70,6 @@ bool IsRawKey(std::string_view key) {
   return rawSize && key.starts_with("x'") && key.ends_with("'");
 }
 
-std::string RawKey(std::span<const unsigned char> key) {
-  constexpr char kHex[] = "0123456789abcdef";
-  std::string text = "x'";
-  for (unsigned char b : key) {
-    text += kHex[b >> 4];
-    text += kHex[b & 15];
-  }
-  text += '\'';
-  return text;
-}
-
 // What the library derives a file's key from, besides the password.
 struct KeyInputs {
   std::array<unsigned char, kSaltBytes> salt{};
@@ -114,7 +104,7 @@ struct KeyAhead {
 
   ~KeyAhead() {
     if (thread.joinable()) thread.join();
-    OPENSSL_cleanse(password.data(), password.size());
+    secret::Wipe(password);
     OPENSSL_cleanse(key.data(), key.size());
   }
 };
@@ -139,7 +129,7 @@ void ReadFirstPage(sqlite3* db, std::span<const unsigned char> key) noexcept {
       sqlite3_step(stmt);
     sqlite3_finalize(stmt);
   }
-  OPENSSL_cleanse(raw.data(), raw.size());
+  secret::Wipe(raw);
 }
 
 // The thread's work: the salt and the rounds through a read-only connection of its own,
@@ -185,11 +175,26 @@ bool KeyDerivedHere(sqlite3* db, std::string_view version, std::string_view pass
   std::string raw = RawKey(key);
   OPENSSL_cleanse(key.data(), key.size());
   const int rc = sqlite3_key_v2(db, "main", raw.data(), static_cast<int>(raw.size()));
-  OPENSSL_cleanse(raw.data(), raw.size());
+  secret::Wipe(raw);
   return rc == SQLITE_OK;
 }
 
 }  // namespace
+
+std::string RawKey(std::span<const unsigned char> key) {
+  constexpr char kHex[] = "0123456789abcdef";
+  // One buffer of the final size: a string that grew would leave each smaller buffer, with
+  // part of the key in it, freed without a wipe.
+  std::string text;
+  text.reserve(key.size() * 2 + 3);
+  text += "x'";
+  for (unsigned char b : key) {
+    text += kHex[b >> 4];
+    text += kHex[b & 15];
+  }
+  text += '\'';
+  return text;
+}
 
 Database OpenKeyed(const std::string& path, std::string_view password) {
   sqlite3* raw = nullptr;

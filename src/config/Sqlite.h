@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,10 @@ Database OpenKeyed(const std::string& path, std::string_view password);
 // same, and derives its own otherwise. The thread reads the salt through a read-only
 // connection of its own and shares nothing else; the key is wiped once taken or refused.
 void DeriveKeyAhead(const std::string& path, std::string_view password);
+
+// The key's bytes as the library takes a ready key: x'...' with the bytes in hex. Built in one
+// buffer of its final size, so no partial copy of the key is left freed behind it.
+std::string RawKey(std::span<const unsigned char> key);
 
 // "name" with every " doubled: a table or column name can never end the identifier.
 std::string QuoteIdentifier(std::string_view name);

@@ -2,6 +2,7 @@
 
 #include "config/ADO.h"
 #include "config/PasswordCipher.h"
+#include "config/Wipe.h"
 #include "forms/frmAddUsb.h"
 #include "forms/frmLock.h"
 #include "forms/frmMain.h"
@@ -112,7 +113,9 @@ void frmLogon::cmdOK_Click() {
     Form().SetFocus("textPwd");
     return;
   }
+  // The stored password is wiped whichever way this ends (a damaged file ends the program).
   std::string stored;
+  const secret::WipeAtExit wipeStored(stored);
   try {
     ado::Recordset rs;
     rs.Open(ado::Source::Table("Config"), *ctx_.state.AdoConn);
@@ -131,8 +134,15 @@ void frmLogon::cmdOK_Click() {
     // A file that can no longer be read is as damaged as one without its row.
     EndDamaged();
   }
-  const std::string typed = Form().Text("textPwd");
-  if (cipher::DecryptText(ctx_.secrets.cipherKey, stored) != typed) {
+  bool right = false;
+  {
+    std::string typed = Form().Text("textPwd");
+    std::string password = cipher::DecryptText(ctx_.secrets.cipherKey, stored);
+    // Wiped once compared, before any box or window opens.
+    const secret::WipeAtExit wipe(typed, password, stored);
+    right = password == typed;
+  }
+  if (!right) {
     // Counted and kept before the box shows: ending the program while it is open must not
     // give a free try.
     throttle_.Failed(platform_.loop.GetTickCount());

@@ -130,14 +130,17 @@ void frmMain::Form_Load() {
     f.SetValue("checkUsb", validateUsb ? 1 : 0);
     ApplyCheckUsb();
 
+    // Started again by the crash watchdog after dying while locked: the lock holds. Read once
+    // and removed, so no program started from this one (a browser, another Varnok) inherits it.
+    const bool restartedLocked =
+        platform_.process.Environment(watchdog::kStartLockedVariable) == "1";
+    platform_.process.UnsetEnvironment(watchdog::kStartLockedVariable);
     if (IsOn(rs.Text("IsStartLock"))) {
       f.SetValue("checkLock", 1);
       ctx_.windows.Lock().LockScreenFun();
     } else {
       f.SetValue("checkLock", 0);
-      // Started again by the crash watchdog after dying while locked: the lock holds.
-      if (platform_.process.Environment(watchdog::kStartLockedVariable) == "1")
-        ctx_.windows.Lock().LockScreenFun();
+      if (restartedLocked) ctx_.windows.Lock().LockScreenFun();
     }
 
     f.SetText(hotkeys::ComboKey(8), rs.Text("LogonHotKeyName"));
@@ -335,13 +338,16 @@ void frmMain::LockOnRegisteredDevice(const std::string& deviceId) {
   if (registered) ctx_.windows.Lock().LockScreenFun();
 }
 
+void frmMain::RequestSettings() {
+  ++isRunOnce;
+  if (isRunOnce == 1) ctx_.windows.Logon().Show();
+}
+
 void frmMain::Form_MouseMove(int button, int shift, double x, double y) {
   (void)button, (void)shift, (void)y;
   const int code = static_cast<int>(x / platform_.screen.TwipsPerPixelX());
   if (code == static_cast<int>(platform::WM_LBUTTONDBLCLK)) {
-    // A request for the settings window.
-    ++isRunOnce;
-    if (isRunOnce == 1) ctx_.windows.Logon().Show();
+    RequestSettings();
   } else if (code == static_cast<int>(platform::WM_RBUTTONDOWN)) {
     // The tray menu is the lock window's.
     ctx_.windows.Lock().Form().PopupMenu("tray", platform::vbPopupMenuRightAlign);

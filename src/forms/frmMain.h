@@ -36,6 +36,10 @@ class frmMain : public Window {
 
   bool ExitLock() const { return IsExitLock; }
 
+  // A request for the settings window, as a double-click on the tray icon makes: the logon
+  // dialog asks for the password first.
+  void RequestSettings();
+
   void Control_Click(std::string_view control) override;
   void Control_Select(std::string_view control) override;
   void Control_LostFocus(std::string_view control) override;

@@ -1,6 +1,7 @@
 // The settings window's OK button: the password check, the settings written to the Config
 // row, and once they are stored, the hot keys registered again and the rest applied.
 #include "config/PasswordCipher.h"
+#include "config/Wipe.h"
 #include "forms/frmMain.h"
 #include "hotkeys/HotKey.h"
 #include "hotkeys/HotKeyEditor.h"
@@ -14,6 +15,8 @@ namespace {
 constexpr const char* kNotice = "提示";
 constexpr const char* kPasswordIncorrect = "密码不正确！！";
 constexpr const char* kNewPasswordsDiffer = "两次输入的新密码不一样！！";
+constexpr const char* kNewPasswordUnstorable =
+    "新密码只能由英文字母、数字、空格和英文符号组成，不能有中文或其他字符！！";
 constexpr const char* kSaveFailed = "连接数据库未成功！";
 constexpr const char* kSaved = "设置成功！！";
 
@@ -33,12 +36,18 @@ void frmMain::cmdOK_Click() {
     if (st.AdoRs) st.AdoRs->Close();
     st.AdoRs.reset();
   };
+  // The stored password and the one to save are wiped whichever way this ends.
+  std::string enciphered;
   std::string stored;
+  std::string newPassword;
+  const secret::WipeAtExit wipe(enciphered, stored, newPassword);
   try {
     st.AdoRs = std::make_unique<ado::Recordset>();
     st.AdoRs->Open(ado::Source::Table("Config"), *st.AdoConn);
     if (st.AdoRs->IsBOF()) EndDamaged();
-    stored = cipher::DecryptText(key, st.AdoRs->Text("PassWord"));
+    enciphered = st.AdoRs->Text("PassWord");
+    stored = cipher::DecryptText(key, enciphered);
+    secret::Wipe(enciphered);
   } catch (const ado::Error& e) {
     platform_.log.LogEvent(std::string("settings not read: ") + e.what());
     // A file another program holds is not a damaged one: nothing is saved, the window stays.
@@ -48,25 +57,43 @@ void frmMain::cmdOK_Click() {
     return;
   }
 
-  if (stored != f.Text("textPwd")) {
+  // The boxes are read once and what they held is wiped as soon as it is compared, before
+  // any box shows.
+  const char* refusal = nullptr;
+  {
+    std::string typed = f.Text("textPwd");
+    std::string confirmed = f.Text("textTruePwd");
+    newPassword = f.Text("textNewPwd");
+    const secret::WipeAtExit wipeTyped(typed, confirmed);
+    if (stored != typed)
+      refusal = kPasswordIncorrect;
+    else if (newPassword != confirmed)
+      refusal = kNewPasswordsDiffer;
+    // The stored format keeps printable ASCII only: any other character would be dropped and
+    // a shorter password, or none at all, saved in place of the one typed.
+    else if (!cipher::IsStorable(newPassword))
+      refusal = kNewPasswordUnstorable;
+    // Both new boxes empty: the stored password is written back as it is. It stays in this
+    // function rather than in a box on the screen.
+    else if (newPassword.empty())
+      newPassword = stored;
+    secret::Wipe(stored);
+  }
+  if (refusal) {
+    secret::Wipe(newPassword);
     closeRecordset();
-    platform_.boxes.MessageBox(&f, kPasswordIncorrect, kNotice, platform::MB_ICONERROR);
-    f.SetText("textPwd", "");
-    f.SetFocus("textPwd");
+    platform_.boxes.MessageBox(&f, refusal, kNotice, platform::MB_ICONERROR);
+    if (refusal == kPasswordIncorrect) {
+      f.SetText("textPwd", "");
+      f.SetFocus("textPwd");
+    } else {
+      // A new password that cannot be saved as typed: both new boxes start over.
+      f.SetText("textNewPwd", "");
+      f.SetText("textTruePwd", "");
+      f.SetFocus("textNewPwd");
+    }
     return;
   }
-  if (f.Text("textNewPwd") != f.Text("textTruePwd")) {
-    closeRecordset();
-    platform_.boxes.MessageBox(&f, kNewPasswordsDiffer, kNotice, platform::MB_ICONERROR);
-    f.SetText("textNewPwd", "");
-    f.SetText("textTruePwd", "");
-    f.SetFocus("textNewPwd");
-    return;
-  }
-  // Both new boxes empty: the stored password is written back as it is. It stays in this
-  // function rather than in a box on the screen.
-  std::string newPassword = f.Text("textNewPwd");
-  if (newPassword.empty()) newPassword = stored;
   closeRecordset();
 
   try {
@@ -81,7 +108,9 @@ void frmMain::cmdOK_Click() {
     WriteConfig(rs, newPassword);
     rs.Close();
     transaction.Commit();
+    secret::Wipe(newPassword);
   } catch (const ado::Error& e) {
+    secret::Wipe(newPassword);
     // Never a success message for settings that were not written.
     platform_.log.LogEvent(std::string("settings not written: ") + e.what());
     platform_.boxes.MessageBox(&f, kSaveFailed, kNotice, platform::MB_ICONERROR);
@@ -125,7 +154,9 @@ void frmMain::WriteConfig(ado::Recordset& rs, const std::string& newPassword) {
   auto compose = [&f](int firstBox) {
     return hotkeys::ComposeHotKey(hotkeys::ReadBoxes(f, firstBox)).text;
   };
-  rs.Update("PassWord", cipher::EncryptText(ctx_.secrets.cipherKey, newPassword));
+  std::string enciphered = cipher::EncryptText(ctx_.secrets.cipherKey, newPassword);
+  const secret::WipeAtExit wipe(enciphered);
+  rs.Update("PassWord", enciphered);
   rs.Update("IsValidateUsb", Flag(f.Value("checkUsb")));
   rs.Update("LogonHotKeyName", f.Text(hotkeys::ComboKey(8)));
   rs.Update("IsShowTray", Flag(f.Value("checkTray")));

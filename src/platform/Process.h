@@ -31,6 +31,9 @@ class Process {
   // unset. "username" and "computername" fall back to the user's login name and the host
   // name, which Linux keeps elsewhere.
   virtual std::string Environment(std::string_view name) const = 0;
+  // Removes a variable from the environment the programs started from now on inherit. An
+  // environment without variables of the program's own (the simulated one) has none to remove.
+  virtual void UnsetEnvironment(std::string_view name) { (void)name; }
   // Ends the process at once: no further handler of any window runs.
   [[noreturn]] virtual void EndProgram() = 0;
 };

@@ -37,6 +37,24 @@ install_starts_quietly() {
   ! grep -q '^msgbox' "$log" || e2e_fail "a box at the start: $(cat "$log")"
 }
 
+# install_check_hooks BIN_DIR: what the tests set in the environment weakens nothing in the
+# installed program: VARNOK_SHOW_MAIN=1 asks for the password (the logon dialog) before any
+# settings window, and VARNOK_READY_FILE writes over nothing (a file at its path stays as it
+# was). The dialog shows only after the start is over, so the ready file was tried by then.
+install_check_hooks() {
+  local log="$1/varnok.log" kept="$E2E_TMP/kept-file"
+  echo "the user's own file" >"$kept"
+  e2e_spawn env VARNOK_SHOW_MAIN=1 VARNOK_READY_FILE="$kept" "$1/varnok" >"$log" 2>&1
+  install_pid=$E2E_PID
+  e2e_wait_for 20 "the logon dialog" e2e_has_window "登陆验证" "$install_pid" ||
+    e2e_fail "VARNOK_SHOW_MAIN=1 opened no logon dialog; windows: $(e2e_describe_windows "$install_pid")"
+  ! e2e_has_window "Varnok V1.02" "$install_pid" ||
+    e2e_fail "VARNOK_SHOW_MAIN=1 showed the settings window without the password"
+  [ "$(cat "$kept")" = "the user's own file" ] ||
+    e2e_fail "VARNOK_READY_FILE wrote over a file: $(cat "$kept")"
+  install_stop
+}
+
 # install_check_program PREFIX: the program installed under PREFIX, started by a new user:
 # the first start gives the user a copy of the delivered database (0600 in a 0700 folder)
 # and warns that no device is registered; varnok-db without a file name registers one in
@@ -62,6 +80,7 @@ install_check_program() {
   install_start "$bin"
   install_starts_quietly "$bin"
   install_stop
+  install_check_hooks "$bin"
 
   # A portable copy's database beside the binary, without devices, is used instead.
   "$bin/varnok-db" init "$bin/UsbConfig.mdb" >/dev/null

@@ -433,6 +433,14 @@ e2e_type_password() {
   xdotool key Return
 }
 
+# e2e_settings_logon PID PASSWORD: VARNOK_SHOW_MAIN=1 asks for the settings window as the
+# tray icon's double-click does: waits for the logon dialog it opens and gives the password.
+e2e_settings_logon() {
+  e2e_wait_for 20 "the logon dialog before the settings" e2e_has_window "登陆验证" "$1" ||
+    e2e_fail "no logon dialog; windows: $(e2e_describe_windows "$1")"
+  e2e_type_password "$1" "$2"
+}
+
 # e2e_popup PID: the program's open pop-up menu (the tray menu), its one visible
 # override-redirect window while unlocked; empty when none.
 e2e_popup() {

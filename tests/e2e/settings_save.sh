@@ -45,6 +45,7 @@ start() {
 }
 
 start VARNOK_SHOW_MAIN=1
+e2e_settings_logon "$pid" secret
 e2e_wait_for 10 "the settings window" settings_shown || e2e_fail "no settings window"
 # The start wrote the entry, as every start does when it is missing; the save must write it.
 test -f "$entry" || e2e_fail "the start wrote no autostart entry"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The settings window as the developer aid VARNOK_SHOW_MAIN=1 shows it: caption, client
+# The settings window as the developer aid VARNOK_SHOW_MAIN=1 shows it (after the logon
+# dialog, as the tray's double-click does; the password is empty here): caption, client
 # size from twips at the screen's dots per inch, out of the task list; the screenshot is
 # for looking at the controls' layout. Esc (the exit button) and the frame's close (Alt+F4)
 # only hide it: the program runs on.
@@ -15,6 +16,7 @@ e2e_db add-usb "$dir/UsbConfig.mdb" 'USB\VID_1234&PID_5678\0001' >/dev/null
 show_settings() {
   e2e_start_varnok "$dir" VARNOK_SHOW_MAIN=1
   pid=$E2E_PID
+  e2e_settings_logon "$pid" ""
   e2e_wait_for 20 "the settings window" e2e_has_window "Varnok V1.02" "$pid" ||
     e2e_fail "no settings window: $(cat "$dir/varnok.log")"
   win=$(e2e_window "Varnok V1.02" "$pid")

@@ -18,6 +18,7 @@ log() { cat "$dir/varnok.log"; }
 show_settings() {
   e2e_start_varnok "$dir" VARNOK_SHOW_MAIN=1
   pid=$E2E_PID
+  e2e_settings_logon "$pid" secret
   e2e_wait_for 20 "the settings window" e2e_has_window "Varnok V1.02" "$pid" ||
     e2e_fail "no settings window: $(log)"
   win=$(e2e_window "Varnok V1.02" "$pid")

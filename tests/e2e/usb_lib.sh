@@ -3,14 +3,29 @@
 # emulated devices in and out on command and says when each uevent went out.
 
 : "${VARNOK_USB_TESTBED:=$(dirname "$VARNOK_BIN_DIR")/tests/e2e/usb-testbed}"
+# Poses as udevd running or not: with VARNOK_UDEV_CONTROL set, the program's look at udevd's
+# control socket is a look at the file it names (the program reads no such variable).
+: "${VARNOK_UDEV_CONTROL_PRELOAD:=$(dirname "$VARNOK_BIN_DIR")/tests/usb/udev-control-preload.so}"
 
 # usb_start_varnok DIR [ENV=VALUE...]: as e2e_start_varnok, inside the testbed. The
 # program's id is E2E_PID (windows carry it), the testbed's is USB_TESTBED_PID.
 usb_start_varnok() {
-  local dir=$1
+  local dir=$1 arg preload env=()
   shift
+  [ -f "$VARNOK_UDEV_CONTROL_PRELOAD" ] ||
+    e2e_fail "no udevd stand-in's preload at $VARNOK_UDEV_CONTROL_PRELOAD (build it first)"
+  # The stand-in's preload before umockdev's, which calls the C library directly; a preload
+  # the test gives comes after both.
+  preload="$VARNOK_UDEV_CONTROL_PRELOAD:libumockdev-preload.so.0"
+  for arg; do
+    case $arg in
+    LD_PRELOAD=*) preload+=":${arg#LD_PRELOAD=}" ;;
+    *) env+=("$arg") ;;
+    esac
+  done
   rm -f "$dir/ready"
-  usb_start_testbed "$dir/varnok.log" VARNOK_READY_FILE="$dir/ready" "$@" -- "$dir/varnok"
+  usb_start_testbed "$dir/varnok.log" VARNOK_READY_FILE="$dir/ready" LD_PRELOAD="$preload" \
+    "${env[@]}" -- "$dir/varnok"
   E2E_PID=${USB_REPLY#started }
 }
 

@@ -162,3 +162,23 @@ TEST_F(QtFormTest, TypedTextStopsAtTheBoxLimit) {
 }
 
 }  // namespace
+
+// A password box's text is wiped in the box's own buffer when the logic clears it and when
+// its window goes: a copy that shares that buffer (Qt's implicit sharing) sees only zeros.
+TEST_F(QtFormTest, PasswordBoxWipedWhenClearedAndWhenItsWindowGoes) {
+  for (const bool windowGoes : {false, true}) {
+    auto form = forms_.Load(Layout(), events_);
+    QWidget* window = static_cast<QtForm&>(*form).Widget();
+    window->show();
+    auto* box = window->findChild<QLineEdit*>("textP");
+    ASSERT_TRUE(box);
+    box->insert(QString::fromUtf8("pw密"));  // as typed
+    const QString held = box->text();
+    EXPECT_EQ(form->Text("textP"), "pw密");
+    if (windowGoes)
+      form.reset();
+    else
+      form->SetText("textP", "");
+    EXPECT_EQ(held, QString(3, QChar(0))) << (windowGoes ? "window gone" : "cleared");
+  }
+}

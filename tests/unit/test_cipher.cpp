@@ -119,3 +119,24 @@ TEST(CipherText, DifferentKeysGiveDifferentTexts) {
   EXPECT_NE(EncryptText("TulPerk", text), EncryptText("TulPerk ", text));
   EXPECT_NE(DecryptText("tulperk", EncryptText("TulPerk", text)), text);
 }
+
+// A password is storable only when the stored format keeps every character of it: a
+// control character, DEL or any byte of a multi-byte UTF-8 character would be dropped.
+TEST(CipherText, StorableOnlyWhenEveryCharacterIsPrintableAscii) {
+  struct Case {
+    std::string text;
+    bool storable;
+  } cases[] = {
+      {"", true},          {PrintableAscii(), true},
+      {"äöüß", false},     {"密码", false},
+      {"abc密", false},    {"a\tb", false},
+      {"a\x7f", false},    {std::string("a\0b", 3), false},
+      {"pass word", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(varnok::cipher::IsStorable(c.text), c.storable) << c.text;
+    // What is storable comes back whole; what is not would come back shorter.
+    EXPECT_EQ(DecryptText("TulPerk", EncryptText("TulPerk", c.text)) == c.text, c.storable)
+        << c.text;
+  }
+}

@@ -123,6 +123,17 @@ bool LinuxProcess::AppendToFile(std::string_view path, std::string_view bytes) {
   return written == static_cast<ssize_t>(bytes.size());
 }
 
+void LinuxProcess::UnsetEnvironment(std::string_view name) {
+  ::unsetenv(std::string(name).c_str());
+}
+
+bool TakeEnvironmentFlag(const char* name) {
+  const char* value = std::getenv(name);
+  const bool on = value && std::string_view(value) == "1";
+  ::unsetenv(name);
+  return on;
+}
+
 std::string LinuxProcess::Environment(std::string_view name) const {
   auto same = [](std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

@@ -25,6 +25,10 @@ class UniqueFd {
   int fd_;
 };
 
+// Whether the variable is "1"; either way it is gone from the environment afterwards, so
+// the programs started from this one do not inherit it.
+bool TakeEnvironmentFlag(const char* name);
+
 class LinuxProcess : public Process {
  public:
   LinuxProcess();
@@ -40,6 +44,7 @@ class LinuxProcess : public Process {
   bool FileExists(std::string_view path) const override;
   bool AppendToFile(std::string_view path, std::string_view bytes) override;
   std::string Environment(std::string_view name) const override;
+  void UnsetEnvironment(std::string_view name) override;
   [[noreturn]] void EndProgram() override;
 
   // The lock file: keyed by user and executable, so copies in other folders run side by side.

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/linux/LinuxProcess.h"
 #include "platform/qt/Overlay.h"
 #include "platform/qt/OwnWindows.h"
 #include "platform/qt/Trace.h"
@@ -53,8 +54,7 @@ InputGrab::InputGrab(EventLog& log) : log_(log) {
   QObject::connect(&timer_, &QTimer::timeout, [this] { Try(); });
   // Started again by the crash watchdog: the grab connection that held the keyboard while no
   // instance ran comes on a descriptor of its own.
-  const char* held = std::getenv(watchdog::kKeyboardHeldVariable);
-  if (held && std::string_view(held) == "1")
+  if (TakeEnvironmentFlag(watchdog::kKeyboardHeldVariable))
     inherited_ = watchdog::GrabConnection::Adopt(watchdog::kGrabFd, x11::Root());
 }
 

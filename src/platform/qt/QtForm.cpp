@@ -14,6 +14,7 @@
 #include "platform/qt/FormWidget.h"
 #include "platform/qt/HandCursor.h"
 #include "platform/qt/OwnWindows.h"
+#include "platform/qt/PasswordText.h"
 #include "platform/qt/ProgramIcon.h"
 #include "platform/qt/QtForms.h"
 #include "platform/qt/QtText.h"
@@ -116,6 +117,9 @@ QtForm::~QtForm() {
   // The logic may drop the form from inside one of its own event handlers.
   procedures_.RemoveWindow(handle_);
   if (surface_) procedures_.RemoveWindow(surface_->Handle());
+  // A password box's text would go with the window unwiped.
+  for (QLineEdit* edit : widget_->findChildren<QLineEdit*>())
+    if (edit->echoMode() != QLineEdit::Normal) WipePasswordBox(*edit);
   widget_->Detach();
 }
 
@@ -348,7 +352,8 @@ std::string QtForm::Text(std::string_view id) const {
   else if (auto* button = qobject_cast<QAbstractButton*>(c))
     text = button->text();
   else if (auto* edit = qobject_cast<QLineEdit*>(c))
-    text = edit->text();
+    return edit->echoMode() == QLineEdit::Normal ? edit->text().toStdString()
+                                                 : PasswordUtf8(edit->text());
   else if (auto* combo = qobject_cast<QComboBox*>(c))
     text = combo->currentText();
   else if (auto* list = qobject_cast<QListWidget*>(c))
@@ -372,6 +377,7 @@ void QtForm::SetText(std::string_view id, std::string_view value) {
   } else if (auto* button = qobject_cast<QAbstractButton*>(c)) {
     button->setText(text);
   } else if (auto* edit = qobject_cast<QLineEdit*>(c)) {
+    if (edit->echoMode() != QLineEdit::Normal) WipePasswordBox(*edit);
     edit->setText(text);
   } else if (auto* combo = qobject_cast<QComboBox*>(c)) {
     SetComboText(*combo, text);

@@ -88,10 +88,11 @@ int main(int argc, char** argv) {
   varnok::app::Program program(platform, std::move(secrets));
   program.Start();
 
-  // Developer aid, not a feature: VARNOK_SHOW_MAIN=1 shows the settings window after the
-  // start so its layout can be looked at without a hot key or the tray.
+  // Developer aid, not a feature: VARNOK_SHOW_MAIN=1 asks for the settings window after the
+  // start, so its layout can be looked at without a hot key or the tray. It asks as the tray
+  // icon's double-click does: the password first, as always.
   if (const char* show = std::getenv("VARNOK_SHOW_MAIN"); show && std::string(show) == "1") {
-    if (program.Main().Loaded()) program.Main().Show();
+    if (program.Main().Loaded()) program.Main().RequestSettings();
   }
 
   // A waiting test or benchmark learns that the start is over.

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -145,7 +144,8 @@ void LinuxUsbEvents::Impl::Open() {
   // The IDs come from sysfs whichever source is read, and removals from the IDs seen before.
   std::string errors;
   MonitorPtr opened;
-  OpenUeventSource(std::getenv("VARNOK_UDEV_CONTROL"), [&](UeventSource source) {
+  // Whether udevd runs is the system's to say, never the environment's.
+  OpenUeventSource(nullptr, [&](UeventSource source) {
     opened = OpenMonitor(context.get(), source, errors);
     return opened != nullptr;
   });

@@ -16,8 +16,8 @@ const char* MonitorName(UeventSource source);
 
 // Opens udevd's source when it runs, else the kernel's; the other one only when `open` fails
 // on the first. udevd runs while its control socket is there; `controlFile`, when given and
-// not empty, names another file to look for (VARNOK_UDEV_CONTROL), so tests choose either
-// source on any machine. The source opened, or nullopt when neither could be.
+// not empty, names another file to look for, so the tests of the choice choose either source
+// on any machine. The source opened, or nullopt when neither could be.
 std::optional<UeventSource> OpenUeventSource(const char* controlFile,
                                              const std::function<bool(UeventSource)>& open);
 
