@@ -153,7 +153,7 @@ int Bind(ado::Connection& db, std::string_view id, std::string_view credential,
 }
 
 // Binds a registered device to a new credential made on the security key under it now; the
-// user touches the key.
+// user touches the key, which then proves the credential once without a touch.
 int BindKey(ado::Connection& db, std::string_view id) {
   RequireRegistered(db, id);
   platform::Fido2Operations key;
@@ -168,17 +168,22 @@ int BindKey(ado::Connection& db, std::string_view id) {
       throw ado::Error("the key was not touched in time; nothing bound");
     case platform::BindOutcome::Refused:
       throw ado::Error("the key refused: " + r.detail);
+    case platform::BindOutcome::NotFido2:
+      throw ado::Error("not a FIDO2 key (" + r.detail + "); nothing bound");
+    case platform::BindOutcome::Unproven:
+      throw ado::Error("the credential made did not check out (" + r.detail + "); nothing bound");
     case platform::BindOutcome::NotSecurityKey:
       throw ado::Error("no security key is plugged in under " + device);
   }
-  config::StoreKeyBinding(db, {device, r.credential.id, r.credential.publicKey});
+  config::StoreKeyBinding(
+      db, {device, r.credential.id, r.credential.publicKey, r.credential.signCount});
   return 0;
 }
 
 int Bindings(ado::Connection& db) {
   for (const auto& b : config::ListKeyBindings(db))
     std::cout << "UsbKeyBinding \"" << b.deviceId << "\" " << config::ToHex(b.credentialId) << ' '
-              << config::ToHex(b.publicKey) << '\n';
+              << config::ToHex(b.publicKey) << ' ' << b.signCount << '\n';
   return 0;
 }
 

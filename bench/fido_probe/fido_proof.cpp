@@ -58,7 +58,7 @@ int main() {
   constexpr const char* kId = "USB\\VID_1050&PID_0407\\BENCH";
   varnok::test::SoftKey key;
   auto ops = std::make_shared<Fido2Operations>(
-      [&key](const std::string&) -> std::optional<std::string> { return key.Node(); },
+      [&key](const std::string&) { return std::vector<std::string>{key.Node()}; },
       varnok::test::SoftKey::Attach);
   const BindResult bound = ops->MakeCredential(kId, 5000);
   if (bound.outcome != BindOutcome::Done) {

@@ -146,8 +146,9 @@ void frmAddUsb::Bound(const std::string& id, const platform::BindResult& result)
   switch (result.outcome) {
     case BindOutcome::Done:
       try {
-        config::StoreKeyBinding(*ctx_.state.AdoConn,
-                                {id, result.credential.id, result.credential.publicKey});
+        config::StoreKeyBinding(
+            *ctx_.state.AdoConn,
+            {id, result.credential.id, result.credential.publicKey, result.credential.signCount});
       } catch (const ado::Error& e) {
         Failed("key binding not stored", e);
         break;
@@ -160,9 +161,16 @@ void frmAddUsb::Bound(const std::string& id, const platform::BindResult& result)
                                  platform::MB_ICONWARNING);
       break;
     case BindOutcome::Refused:
-      platform_.log.LogEvent("USB key " + id + " refused binding" +
-                             (result.detail.empty() ? "" : ": " + result.detail));
-      platform_.boxes.MessageBox(&f, "USB密钥拒绝了绑定！！", "提示", platform::MB_ICONWARNING);
+      Unbound(id, "refused binding", result.detail, "USB密钥拒绝了绑定！！");
+      break;
+    case BindOutcome::NotFido2:
+      // Bound through U2F, it could never open the lock without a touch.
+      Unbound(id, "not bound: not a FIDO2 key", result.detail,
+              "该USB密钥不支持FIDO2，没有绑定！！");
+      break;
+    case BindOutcome::Unproven:
+      Unbound(id, "not bound: the credential made did not check out", result.detail,
+              "USB密钥未能通过验证，没有绑定！！");
       break;
     case BindOutcome::NotSecurityKey:
       // Pulled out before it was asked: it stays a device like any other.
@@ -170,6 +178,12 @@ void frmAddUsb::Bound(const std::string& id, const platform::BindResult& result)
       break;
   }
   if (Loaded()) BindNext();
+}
+
+void frmAddUsb::Unbound(const std::string& id, const std::string& why, const std::string& detail,
+                        const char* message) {
+  platform_.log.LogEvent("USB key " + id + " " + why + (detail.empty() ? "" : ": " + detail));
+  platform_.boxes.MessageBox(&Form(), message, "提示", platform::MB_ICONWARNING);
 }
 
 void frmAddUsb::cmdDel_Click() {

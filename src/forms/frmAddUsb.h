@@ -36,6 +36,9 @@ class frmAddUsb : public Window {
   // touching it when the window asks.
   void BindNext();
   void Bound(const std::string& id, const platform::BindResult& result);
+  // A key left unbound: the event log says why, a box tells the user.
+  void Unbound(const std::string& id, const std::string& why, const std::string& detail,
+               const char* message);
   // Logs the failure; a damaged database ends the program, a busy or read-only one is said.
   void Failed(const char* what, const ado::Error& e);
 

@@ -306,11 +306,42 @@ void frmMain::ProofAnswered(const std::string& deviceId, const platform::ProofRe
     platform_.log.LogEvent("USB key " + deviceId + " not proven: " + WhyNotProven(result));
     return;
   }
+  if (!CounterAdvanced(deviceId, result.signCount)) return;
   // The lock may have ended, or USB checking gone off, while the key answered.
   const state::ProcessState& st = ctx_.state;
   if (isCheckUsb || !st.IsLocked) return;
   Hide();
   ctx_.windows.Logon().Show();
+}
+
+bool frmMain::CounterAdvanced(const std::string& deviceId, uint32_t signCount) {
+  const state::ProcessState& st = ctx_.state;
+  if (!st.AdoConn) return false;
+  std::optional<config::KeyBinding> binding;
+  try {
+    binding = config::FindKeyBinding(*st.AdoConn, deviceId);
+  } catch (const ado::Error& e) {
+    platform_.log.LogEvent("USB key " + deviceId + " not checked: " + e.what());
+    return false;
+  }
+  // Unbound meanwhile: nothing to compare with.
+  const uint32_t stored = binding ? binding->signCount : 0;
+  // A copy of the credential counts on its own: the first time it and the key disagree,
+  // the one behind is caught.
+  if (!config::CounterAdvances(stored, signCount)) {
+    platform_.log.LogEvent("USB key " + deviceId + " not proven: its signature counter " +
+                           std::to_string(signCount) + " is not above the stored " +
+                           std::to_string(stored) + " (a copy of its credential?)");
+    return false;
+  }
+  try {
+    if (binding) config::StoreKeyCounter(*st.AdoConn, deviceId, signCount);
+  } catch (const ado::Error& e) {
+    // A file that cannot be written must not lock the owner out: the next proof compares
+    // with the older counter.
+    platform_.log.LogEvent("USB key " + deviceId + " counter not stored: " + e.what());
+  }
+  return true;
 }
 
 void frmMain::UsbLost_OnObjectReady(const std::string& deviceId) {

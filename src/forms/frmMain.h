@@ -72,6 +72,9 @@ class frmMain : public Window {
   // without a bound key, once its key has proven itself for a bound one.
   void RegisteredDevicePlugged(const std::string& deviceId);
   void ProofAnswered(const std::string& deviceId, const platform::ProofResult& result);
+  // Whether a proof's signature counter is above the one stored with the binding; if so it
+  // is stored for the next proof.
+  bool CounterAdvanced(const std::string& deviceId, uint32_t signCount);
   // Pulling out or a change of a registered device locks.
   void LockOnRegisteredDevice(const std::string& deviceId);
   void SplitIntoBoxes(const std::string& text, int firstBox);

@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
+#include <openssl/x509.h>
 
 #include <chrono>
 #include <cstring>
@@ -24,10 +25,13 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // CTAPHID commands and the CTAP2 ones inside CBOR messages.
-constexpr uint8_t kInit = 0x86, kCbor = 0x90, kError = 0xBF;
+constexpr uint8_t kInit = 0x86, kMsg = 0x83, kCbor = 0x90, kError = 0xBF;
 constexpr uint8_t kGetInfo = 0x04, kMakeCredential = 0x01, kGetAssertion = 0x02;
 constexpr uint8_t kOk = 0x00, kNoCredentials = 0x2E, kDenied = 0x27, kActionTimeout = 0x2F,
-                  kInvalidCbor = 0x12;
+                  kInvalidCbor = 0x12, kUnsupportedOption = 0x2B, kInvalidCommand = 0x01;
+// U2F: the register instruction and the status words.
+constexpr uint8_t kU2fRegister = 0x01;
+constexpr uint16_t kSwOk = 0x9000, kSwUnknownInstruction = 0x6D00;
 constexpr size_t kReport = 64;
 
 // A small CBOR writer: what the key answers.
@@ -182,7 +186,34 @@ const std::pair<SoftKey::Behaviour, const char*> kBehaviourNames[] = {
     {SoftKey::Behaviour::BadSignature, "bad-signature"},
     {SoftKey::Behaviour::Refuses, "refuses"},
     {SoftKey::Behaviour::Untouched, "untouched"},
+    {SoftKey::Behaviour::U2fOnly, "u2f-only"},
+    {SoftKey::Behaviour::NoInfo, "no-info"},
+    {SoftKey::Behaviour::NeedsTouch, "needs-touch"},
+    {SoftKey::Behaviour::Silent, "silent"},
 };
+
+// A self-signed attestation certificate for the key, in DER, as U2F registration carries.
+Bytes Certificate(EVP_PKEY* key) {
+  Bytes der;
+  X509* cert = X509_new();
+  X509_NAME* name = cert ? X509_get_subject_name(cert) : nullptr;
+  if (name && X509_set_version(cert, 2) == 1 &&
+      ASN1_INTEGER_set(X509_get_serialNumber(cert), 1) == 1 &&
+      X509_gmtime_adj(X509_getm_notBefore(cert), 0) &&
+      X509_gmtime_adj(X509_getm_notAfter(cert), 3600) &&
+      X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                                 reinterpret_cast<const unsigned char*>("soft key"), -1, -1,
+                                 0) == 1 &&
+      X509_set_issuer_name(cert, name) == 1 && X509_set_pubkey(cert, key) == 1 &&
+      X509_sign(cert, key, EVP_sha256()) > 0) {
+    unsigned char* out = nullptr;
+    const int len = i2d_X509(cert, &out);
+    if (len > 0) der.assign(out, out + len);
+    OPENSSL_free(out);
+  }
+  X509_free(cert);
+  return der;
+}
 
 struct Credential {
   Bytes id;
@@ -201,7 +232,6 @@ struct SoftKey::Impl {
   std::mutex mutex;
   std::vector<Credential> credentials;
   uint32_t nextCid = 1;
-  uint32_t signCount = 0;
   // A request being put together from its frames, and the frames of answers to read.
   Bytes request;
   size_t expected = 0;
@@ -254,12 +284,21 @@ struct SoftKey::Impl {
   }
 
   void Answer() {
+    const Behaviour b = owner->behaviour;
     if (command == kInit) {
+      if (b == Behaviour::Silent) return;
       Bytes p(request.begin(), request.begin() + 8);  // the nonce
       const uint32_t newCid = nextCid++;
       for (int s = 24; s >= 0; s -= 8) p.push_back(static_cast<uint8_t>(newCid >> s));
-      p.insert(p.end(), {2, 1, 0, 0, 0x04 | 0x08});  // CTAPHID 2; CBOR, no U2F messages
+      // CTAPHID 2; CBOR and no U2F messages, or U2F messages only.
+      const uint8_t capabilities = b == Behaviour::U2fOnly  ? 0x00
+                                   : b == Behaviour::NoInfo ? 0x04
+                                                            : 0x04 | 0x08;
+      p.insert(p.end(), {2, 1, 0, 0, capabilities});
       Reply(kInit, p);
+    } else if (command == kMsg && request.size() >= 7) {
+      slowAnswer = true;
+      Reply(kMsg, U2f(request));
     } else if (command == kCbor && !request.empty()) {
       slowAnswer = request[0] != kGetInfo;
       Reply(kCbor, Ctap(request[0], Bytes(request.begin() + 1, request.end())));
@@ -268,7 +307,38 @@ struct SoftKey::Impl {
     }
   }
 
+  // A U2F request in an extended-length APDU: registration only, as U2F-only keys bind.
+  Bytes U2f(const Bytes& apdu) {
+    const size_t length = static_cast<size_t>(apdu[5]) << 8 | apdu[6];
+    Bytes answer;
+    uint16_t status = kSwUnknownInstruction;
+    if (apdu[1] == kU2fRegister && length == 64 && apdu.size() >= 7 + length) {
+      const Bytes challenge(apdu.begin() + 7, apdu.begin() + 39);
+      const Bytes application(apdu.begin() + 39, apdu.begin() + 71);
+      Credential cred{Random(32), "", Pkey(EVP_EC_gen("P-256"))};
+      const Bytes point = PublicPoint(cred.key.get());
+      Bytes signed_{0x00};
+      for (const Bytes* part :
+           {&application, &challenge, static_cast<const Bytes*>(&cred.id), &point})
+        signed_.insert(signed_.end(), part->begin(), part->end());
+      answer.push_back(0x05);
+      answer.insert(answer.end(), point.begin(), point.end());
+      answer.push_back(static_cast<uint8_t>(cred.id.size()));
+      answer.insert(answer.end(), cred.id.begin(), cred.id.end());
+      const Bytes cert = Certificate(cred.key.get());
+      answer.insert(answer.end(), cert.begin(), cert.end());
+      const Bytes sig = Sign(cred.key.get(), signed_);
+      answer.insert(answer.end(), sig.begin(), sig.end());
+      credentials.push_back(std::move(cred));
+      status = kSwOk;
+    }
+    answer.push_back(static_cast<uint8_t>(status >> 8));
+    answer.push_back(static_cast<uint8_t>(status));
+    return answer;
+  }
+
   Bytes Ctap(uint8_t cmd, const Bytes& body) {
+    if (cmd == kGetInfo && owner->behaviour == Behaviour::NoInfo) return {kInvalidCommand};
     if (cmd == kGetInfo) {
       Cbor c;
       c.Map(3).Int(1).Array(1).Text("FIDO_2_0").Int(3).Data(Bytes(16, 0x5A)).Int(4).Map(2);
@@ -338,10 +408,11 @@ struct SoftKey::Impl {
     // Asked without a touch: the user-present flag stays off.
     cbor_item_t* upOption = Get(Get(req, 5), "up");
     const bool up = !upOption || (cbor_is_bool(upOption) && cbor_get_bool(upOption));
+    if (!up && owner->behaviour == Behaviour::NeedsTouch) return {kUnsupportedOption};
     Bytes auth = Sha256(rp);
     auth.push_back(up ? 0x01 : 0x00);
-    ++signCount;
-    for (int s = 24; s >= 0; s -= 8) auth.push_back(static_cast<uint8_t>(signCount >> s));
+    const uint32_t count = owner->keepsCounter ? ++owner->signCount : 0;
+    for (int s = 24; s >= 0; s -= 8) auth.push_back(static_cast<uint8_t>(count >> s));
     Bytes message = auth;
     message.insert(message.end(), hash.begin(), hash.end());
     Bytes sig = Sign(found->key.get(), message);
@@ -357,23 +428,24 @@ struct SoftKey::Impl {
 
 namespace {
 
-SoftKey* Lookup(const char* node) {
+void* IoOpen(const char* node) {
   std::lock_guard lock(gNodesMutex);
   auto it = gNodes.find(node ? node : "");
-  return it == gNodes.end() ? nullptr : it->second;
+  if (it == gNodes.end()) return nullptr;
+  ++it->second->openHandles;
+  return it->second;
 }
 
-void* IoOpen(const char* node) {
-  return Lookup(node);
+void IoClose(void* handle) {
+  --static_cast<SoftKey*>(handle)->openHandles;
 }
-
-void IoClose(void*) {}
 
 // A key opened from its file, stored back there when it made a credential meanwhile.
 struct Stored {
   SoftKey key;
   std::string path;
   size_t credentials = 0;
+  uint32_t signCount = 0;
 };
 
 int IoWrite(void* handle, const unsigned char* buf, size_t len) {
@@ -395,6 +467,14 @@ int IoRead(void* handle, unsigned char* buf, size_t len, int ms) {
     std::lock_guard lock(impl.mutex);
     if (std::exchange(impl.slowAnswer, false)) delay = key->delayMs;
   }
+  // Silent: nothing comes, for as long as the reader waits (for ever when it waits without a
+  // limit), unless the key is made to speak meanwhile.
+  const auto start = std::chrono::steady_clock::now();
+  while (key->behaviour == SoftKey::Behaviour::Silent) {
+    if (ms >= 0 && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(ms))
+      return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   if (delay > 0) {
     // A key that answers late: nothing within the time asked for.
     if (ms >= 0 && delay > ms) {
@@ -415,12 +495,14 @@ void* StoredOpen(const char* path) {
   if (!path || !stored->key.Load(path)) return nullptr;
   stored->path = path;
   stored->credentials = stored->key.Internals().credentials.size();
+  stored->signCount = stored->key.signCount;
   return stored.release();
 }
 
 void StoredClose(void* handle) {
   const std::unique_ptr<Stored> stored(static_cast<Stored*>(handle));
-  if (stored->key.Internals().credentials.size() != stored->credentials)
+  if (stored->key.Internals().credentials.size() != stored->credentials ||
+      stored->key.signCount != stored->signCount)
     stored->key.Save(stored->path);
 }
 
@@ -462,6 +544,7 @@ bool SoftKey::Load(const std::string& path) {
   std::vector<Credential> loaded;
   Behaviour loadedBehaviour = Behaviour::Honest;
   int loadedDelay = 0;
+  uint32_t loadedCount = 0;
   for (std::string line; std::getline(in, line);) {
     std::istringstream words(line);
     std::string what;
@@ -475,6 +558,8 @@ bool SoftKey::Load(const std::string& path) {
       if (!known) return false;
     } else if (what == "delay-ms") {
       if (!(words >> loadedDelay)) return false;
+    } else if (what == "counter") {
+      if (!(words >> loadedCount)) return false;
     } else if (what == "credential") {
       std::string rp, idHex, keyHex;
       Bytes id, der;
@@ -492,6 +577,7 @@ bool SoftKey::Load(const std::string& path) {
   impl_->credentials = std::move(loaded);
   behaviour = loadedBehaviour;
   delayMs = loadedDelay;
+  signCount = loadedCount;
   return true;
 }
 
@@ -500,6 +586,7 @@ bool SoftKey::Save(const std::string& path) const {
   for (const auto& [b, text] : kBehaviourNames)
     if (b == behaviour) out << "behaviour " << text << '\n';
   out << "delay-ms " << delayMs << '\n';
+  out << "counter " << signCount << '\n';
   {
     std::lock_guard lock(impl_->mutex);
     for (const auto& c : impl_->credentials) {

@@ -1,8 +1,10 @@
 // A key's FIDO node is the hidraw device udev marks a security token under the USB device
-// of the registered ID; a device without one, or with an unmarked hidraw node, has none.
+// of the registered ID; a device without one, or with an unmarked hidraw node, has none; two
+// devices announcing the same IDs have a node each.
 #include <gtest/gtest.h>
 #include <umockdev.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,8 @@
 
 namespace {
 
-using varnok::platform::FindSecurityKeyNode;
+using varnok::platform::FindSecurityKeyNodes;
+using Nodes = std::vector<std::string>;
 
 class SecurityKeyNode : public ::testing::Test {
  protected:
@@ -42,9 +45,16 @@ TEST_F(SecurityKeyNode, FoundUnderTheDeviceWithTheId) {
   // A hidraw node udev does not mark as a security token (a keyboard's, a mouse's).
   Add("hidraw", "hidraw4", plain, {}, {"DEVNAME", "/dev/hidraw4"});
 
-  EXPECT_EQ(FindSecurityKeyNode("USB\\VID_1050&PID_0407\\KEY1"), "/dev/hidraw3");
-  EXPECT_EQ(FindSecurityKeyNode("USB\\VID_1050&PID_0408\\KEY2"), std::nullopt);
-  EXPECT_EQ(FindSecurityKeyNode("USB\\VID_1050&PID_0407\\OTHER"), std::nullopt);
+  EXPECT_EQ(FindSecurityKeyNodes("USB\\VID_1050&PID_0407\\KEY1"), Nodes{"/dev/hidraw3"});
+  EXPECT_EQ(FindSecurityKeyNodes("USB\\VID_1050&PID_0408\\KEY2"), Nodes{});
+  EXPECT_EQ(FindSecurityKeyNodes("USB\\VID_1050&PID_0407\\OTHER"), Nodes{});
+
+  // A board announcing the key's IDs, with a node of its own.
+  const std::string board = Usb("1-4", "0407", "KEY1");
+  Add("hidraw", "hidraw5", board, {}, {"DEVNAME", "/dev/hidraw5", "ID_SECURITY_TOKEN", "1"});
+  Nodes both = FindSecurityKeyNodes("USB\\VID_1050&PID_0407\\KEY1");
+  std::ranges::sort(both);
+  EXPECT_EQ(both, (Nodes{"/dev/hidraw3", "/dev/hidraw5"}));
 }
 
 }  // namespace

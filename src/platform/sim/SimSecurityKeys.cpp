@@ -59,6 +59,7 @@ std::unique_ptr<platform::KeyRequest> SimSecurityKeys::Prove(const std::string& 
     switch (key->proof) {
       case SimKey::Proof::Proves:
         result.outcome = ProofOutcome::Proven;
+        result.signCount = key->signCount;
         break;
       case SimKey::Proof::BadSignature:
         result.outcome = ProofOutcome::BadSignature;
@@ -97,10 +98,19 @@ std::unique_ptr<platform::KeyRequest> SimSecurityKeys::MakeCredential(const std:
         result.credential.id = {0x51, 0x4D, n};
         result.credential.publicKey.assign(65, n);
         result.credential.publicKey[0] = 0x04;
+        result.credential.signCount = key->signCount;
         break;
       }
       case SimKey::Touch::Refused:
         result.outcome = BindOutcome::Refused;
+        break;
+      case SimKey::Touch::U2fOnly:
+        result.outcome = BindOutcome::NotFido2;
+        after = 0;
+        break;
+      case SimKey::Touch::Unproven:
+        result.outcome = BindOutcome::Unproven;
+        result.detail = "its first proof without a touch failed";
         break;
       case SimKey::Touch::Untouched:
         result.outcome = BindOutcome::TouchTimedOut;

@@ -17,8 +17,11 @@ class SimInstance;
 // What the key under a device does.
 struct SimKey {
   enum class Proof { Proves, BadSignature, NoCredential } proof = Proof::Proves;
-  int delayMs = 0;  // its answer comes this long after the question
-  enum class Touch { Touched, Refused, Untouched } touch = Touch::Touched;
+  int delayMs = 0;         // its answer comes this long after the question
+  uint32_t signCount = 0;  // the signature counter its proofs sign with
+  // Binding: touched, refused, not touched; a key that speaks only U2F; a credential made
+  // that does not check out or cannot prove itself.
+  enum class Touch { Touched, Refused, Untouched, U2fOnly, Unproven } touch = Touch::Touched;
 };
 
 class SimSecurityKeys : public platform::SecurityKeys {

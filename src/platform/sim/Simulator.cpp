@@ -243,7 +243,8 @@ void Simulator::UsbCommand(const Words& w) {
 
 void Simulator::FidoCommand(const Words& w) {
   constexpr const char* kUsage =
-      "fido \"ID\" proves|bad-signature|no-credential [MS], touch|refuse|no-touch, or none";
+      "fido \"ID\" proves|bad-signature|no-credential [MS], counter N, "
+      "touch|refuse|no-touch|u2f-only|unproven, or none";
   if (w.size() != 3 && w.size() != 4) throw ScriptError(std::string("usage: ") + kUsage);
   const std::string& id = w[1].text;
   const std::string& what = w[2].text;
@@ -253,11 +254,19 @@ void Simulator::FidoCommand(const Words& w) {
     return;
   }
   SimKey& key = world_.keys[id];
-  if (what == "touch" || what == "refuse" || what == "no-touch") {
+  static const std::map<std::string, SimKey::Touch> kTouches = {
+      {"touch", SimKey::Touch::Touched},      {"refuse", SimKey::Touch::Refused},
+      {"no-touch", SimKey::Touch::Untouched}, {"u2f-only", SimKey::Touch::U2fOnly},
+      {"unproven", SimKey::Touch::Unproven},
+  };
+  if (auto touch = kTouches.find(what); touch != kTouches.end()) {
     if (w.size() != 3) throw ScriptError(std::string("usage: ") + kUsage);
-    key.touch = what == "touch"    ? SimKey::Touch::Touched
-                : what == "refuse" ? SimKey::Touch::Refused
-                                   : SimKey::Touch::Untouched;
+    key.touch = touch->second;
+    return;
+  }
+  if (what == "counter") {
+    if (w.size() != 4 || ToInt(w[3]) < 0) throw ScriptError(std::string("usage: ") + kUsage);
+    key.signCount = static_cast<uint32_t>(ToInt(w[3]));
     return;
   }
   if (what == "proves")

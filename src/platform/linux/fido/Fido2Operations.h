@@ -4,8 +4,8 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/linux/fido/KeyOperations.h"
 
@@ -18,12 +18,13 @@ inline constexpr const char* kRelyingParty = "varnok";
 
 class Fido2Operations : public KeyOperations {
  public:
-  using FindNode = std::function<std::optional<std::string>(const std::string& deviceId)>;
+  using FindNodes = std::function<std::vector<std::string>(const std::string& deviceId)>;
   // Runs on a new device before it is opened: tests give it the I/O of a software key.
   using Prepare = std::function<void(fido_dev_t*)>;
 
-  // By default the node is the hidraw device udev marks a security key under the device.
-  explicit Fido2Operations(FindNode findNode = {}, Prepare prepare = {});
+  // By default the nodes are the hidraw devices udev marks a security key under each USB
+  // device with the ID.
+  explicit Fido2Operations(FindNodes findNodes = {}, Prepare prepare = {});
 
   bool IsSecurityKey(const std::string& deviceId) override;
   ProofResult Prove(const std::string& deviceId, const Credential& credential,
@@ -31,10 +32,7 @@ class Fido2Operations : public KeyOperations {
   BindResult MakeCredential(const std::string& deviceId, int timeoutMs) override;
 
  private:
-  // The key's node, looked for until it shows or `waitMs` is over.
-  std::optional<std::string> AwaitNode(const std::string& deviceId, int waitMs);
-
-  FindNode findNode_;
+  FindNodes findNodes_;
   Prepare prepare_;
 };
 

@@ -21,14 +21,15 @@ using DevicePtr = std::unique_ptr<udev_device, Unreffer<udev_device, udev_device
 
 }  // namespace
 
-std::optional<std::string> FindSecurityKeyNode(const std::string& deviceId) {
+std::vector<std::string> FindSecurityKeyNodes(const std::string& deviceId) {
+  std::vector<std::string> found;
   const UdevPtr context(udev_new());
-  if (!context) return std::nullopt;
+  if (!context) return found;
   const EnumeratePtr nodes(udev_enumerate_new(context.get()));
   if (!nodes || udev_enumerate_add_match_subsystem(nodes.get(), "hidraw") < 0 ||
       udev_enumerate_add_match_property(nodes.get(), "ID_SECURITY_TOKEN", "1") < 0 ||
       udev_enumerate_scan_devices(nodes.get()) < 0)
-    return std::nullopt;
+    return found;
   udev_list_entry* entry = nullptr;
   udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(nodes.get())) {
     const DevicePtr node(
@@ -39,9 +40,9 @@ std::optional<std::string> FindSecurityKeyNode(const std::string& deviceId) {
         udev_device_get_parent_with_subsystem_devtype(node.get(), "usb", "usb_device");
     const char* devnode = udev_device_get_devnode(node.get());
     if (!usb || !devnode) continue;
-    if (UsbDeviceIdFromSysfs(usb) == deviceId) return std::string(devnode);
+    if (UsbDeviceIdFromSysfs(usb) == deviceId) found.emplace_back(devnode);
   }
-  return std::nullopt;
+  return found;
 }
 
 }  // namespace varnok::platform
