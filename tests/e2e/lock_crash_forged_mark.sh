@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# A forged hand-over mark ends no watchdog. After a kill -9, the instance the watchdog starts is
+# stopped at once (it cannot show its lock), and another client (tests/e2e/cover_forger.cpp)
+# maps a window of its own carrying the lock cover's mark and the mark that the grabs are held,
+# both with that instance's process id. The watchdog knows the window is not the instance's
+# (the X server tells whose it is) and keeps the screen covered; once the instance runs again
+# it hands over to it, and a second kill -9 is covered as the first. Another client racing for
+# the keyboard all along gets neither the grab nor a key.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lock_lib.sh"
+lock_start_watched
+lock_start_thief
+
+forger="$(dirname "$VARNOK_BIN_DIR")/tests/e2e/cover-forger"
+[ -x "$forger" ] || e2e_fail "no $forger (build it first)"
+lock_thief_race
+old=$pid
+lock_signal KILL
+newer() { lock_instances | grep -vx "$old" | tail -1; }
+e2e_wait_for 10 "a new instance" eval '[ -n "$(newer)" ]' || e2e_fail "nothing started again; log: $(log)"
+next=$(newer)
+kill -STOP "$next"
+e2e_before_cleanup 'kill -CONT $(lock_instances) 2>/dev/null || true
+  kill -KILL $(lock_instances) $(lock_watchdogs) 2>/dev/null || true'
+coproc FORGER { exec "$forger" "$next"; }
+E2E_PIDS+=("$FORGER_PID")
+read -r -t 30 -u "${FORGER[0]}" forged && [ "$forged" = forged ] || e2e_fail "the forger did not map its window"
+e2e_never 3 "the watchdog to end" eval '[ -z "$(lock_watchdogs)" ]' ||
+  e2e_fail "the watchdog took the forged window for the new instance's lock; log: $(log)"
+e2e_panel_shown && e2e_fail "the panel shows after the forged mark"
+kill -CONT "$next"
+lock_next_instance "$old"
+lock_thief_lost "the forged mark"
+
+lock_thief_race
+lock_signal KILL
+lock_next_instance "$next"
+lock_thief_lost "the second kill -9"
+kill "$FORGER_PID"
+lock_unlock
+e2e_victim_untouched
+e2e_log "ok"
