@@ -183,7 +183,9 @@ forge_mark() {
   e2e_wait_for 10 "a new instance" eval '[ -n "$(instances | grep -vx "$old")" ]' || e2e_fail "nothing started"
   next=$(instances | grep -vx "$old" | tail -1)
   kill -STOP "$next"
-  "$forger" "$next" < <(sleep 3) >/dev/null
+  "$forger" "$next" >/dev/null &
+  sleep 3
+  kill "$!"
   kill -CONT "$next"
 }
 

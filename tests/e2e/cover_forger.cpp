@@ -1,15 +1,15 @@
 // cover-forger PID: another client forging the lock's hand-over marks, for the crash tests. It
 // maps a 1x1 override-redirect window carrying the lock cover's mark and the mark that the
 // grabs are held (_VARNOK_LOCK_COVER and _VARNOK_LOCK_HELD, both PID), as any client may write
-// any property; prints "forged" once the server has it, and keeps the window until its input
-// ends.
+// any property; prints "forged" once the server has it, and keeps the window until it is
+// killed.
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <string>
 
 #include "watchdog/Protocol.h"
 
@@ -45,9 +45,5 @@ int main(int argc, char** argv) {
   xcb_map_window(c, window);
   std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   std::cout << "forged" << std::endl;
-  std::string line;
-  while (std::getline(std::cin, line)) {
-  }
-  xcb_disconnect(c);
-  return 0;
+  for (;;) pause();
 }

@@ -22,9 +22,9 @@ next=$(newer)
 kill -STOP "$next"
 e2e_before_cleanup 'kill -CONT $(lock_instances) 2>/dev/null || true
   kill -KILL $(lock_instances) $(lock_watchdogs) 2>/dev/null || true'
-coproc FORGER { exec "$forger" "$next"; }
-E2E_PIDS+=("$FORGER_PID")
-read -r -t 30 -u "${FORGER[0]}" forged && [ "$forged" = forged ] || e2e_fail "the forger did not map its window"
+e2e_spawn "$forger" "$next" >"$E2E_TMP/forger.out"
+forger_pid=$E2E_PID
+e2e_wait_for 10 "the forged window" grep -q forged "$E2E_TMP/forger.out" || e2e_fail "the forger mapped nothing"
 e2e_never 3 "the watchdog to end" eval '[ -z "$(lock_watchdogs)" ]' ||
   e2e_fail "the watchdog took the forged window for the new instance's lock; log: $(log)"
 e2e_panel_shown && e2e_fail "the panel shows after the forged mark"
@@ -36,7 +36,7 @@ lock_thief_race
 lock_signal KILL
 lock_next_instance "$next"
 lock_thief_lost "the second kill -9"
-kill "$FORGER_PID"
+kill "$forger_pid"
 lock_unlock
 e2e_victim_untouched
 e2e_log "ok"
