@@ -43,9 +43,9 @@
 #include "watchdog/Connector.h"
 #include "watchdog/Cover.h"
 #include "watchdog/GrabConnection.h"
+#include "watchdog/ProcessIdentity.h"
 #include "watchdog/Protocol.h"
 #include "watchdog/Restart.h"
-#include "watchdog/ServerIdentity.h"
 
 namespace {
 
@@ -59,6 +59,8 @@ using varnok::watchdog::kSocketFd;
 constexpr auto kDisplayGoneAfter = 30s;
 // A program whose X connection was ended exits by itself within this, or is killed.
 constexpr auto kExitWait = 2s;
+// A program silent for this long while the X server does not answer either holds the server.
+constexpr auto kFrozenHangLimit = 2s;
 // How long a new connection is waited for at a time; one that comes later is taken later.
 constexpr auto kConnectWait = 500ms;
 // A server that has not answered for this long once the program is dead is held in the dead
@@ -70,7 +72,13 @@ class Watchdog {
   Watchdog(std::string program, xcb_window_t programCover)
       : restart_(std::move(program), environ), programCover_(programCover) {
     // The server the screen was locked on: the program's connection reaches it.
-    if (displayHeld_) server_ = varnok::watchdog::ServerBehind(kDisplayFd);
+    if (displayHeld_) server_ = varnok::watchdog::PeerOf(kDisplayFd);
+    // Whether a watchdog of its own started the program (before it has handed over, that one
+    // answers for it), looked at first: the program may die at once, and its parent reap it.
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (getsockopt(kSocketFd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.pid > 0)
+      starter_ = varnok::watchdog::ParentRunning(peer.pid, "varnok-watchdog");
     Connect();
   }
 
@@ -112,7 +120,7 @@ class Watchdog {
   // The server behind `fd` is the one the screen was locked on. Without a way to tell (a display
   // reached over the network), any is.
   bool SameServer(int fd) {
-    const auto server = varnok::watchdog::ServerBehind(fd);
+    const auto server = varnok::watchdog::PeerOf(fd);
     if (!server_) server_ = server;
     return server == server_;
   }
@@ -149,6 +157,16 @@ class Watchdog {
                static_cast<int>(program_),
                static_cast<long long>(
                    std::chrono::duration_cast<std::chrono::seconds>(now - answered).count()));
+        hung_ = true;
+        return false;
+      }
+      // Silent, and the X server with it: stopped inside a server grab of its own, the program
+      // keeps every client waiting, and is not waited for as long.
+      if (now - answered >= kFrozenHangLimit && program_ > 0 && ServerSilent()) {
+        syslog(LOG_WARNING,
+               "the program (pid %d) and the X server do not answer: stopped inside a server "
+               "grab; killing it",
+               static_cast<int>(program_));
         hung_ = true;
         return false;
       }
@@ -193,7 +211,15 @@ class Watchdog {
     // registers the same hot keys), and no other client runs in between. A connection of its
     // own lost just now is made anew first: the dead program's grabs hold meanwhile.
     if (!Connected()) Connect();
-    LetGoOfDeadServerGrab();
+    const bool frozen = LetGoOfDeadServerGrab();
+    if (StarterAnswers(frozen)) {
+      syslog(LOG_NOTICE,
+             "the program died before it took over from the watchdog that started it (pid %d): "
+             "that one covers and starts it again",
+             static_cast<int>(starter_->pid));
+      ReleaseProgramDisplay();
+      return 0;
+    }
     if (Connected()) {
       if (displayLost_)
         cover_->Hold();
@@ -256,13 +282,28 @@ class Watchdog {
   // it took the grabs from the watchdog that started it: the X server keeps that grab while the
   // copy of its connection here is open, and answers nobody else. The copy is let go when the
   // server does not answer in time; the dead program's cover and grabs go with it.
-  void LetGoOfDeadServerGrab() {
-    if (!displayHeld_ || displayLost_) return;
-    if (Connected() && cover_->Answers(kServerGrabWait)) return;
+  // The X server gives no answer within kServerGrabWait (a connection still being made has had
+  // none so far).
+  bool ServerSilent() {
+    return Connected() ? !cover_->Answers(kServerGrabWait) : connector_.Pending();
+  }
+  // True when it had to.
+  bool LetGoOfDeadServerGrab() {
+    if (!displayHeld_ || displayLost_) return false;
+    if (Connected() && cover_->Answers(kServerGrabWait)) return false;
     syslog(LOG_WARNING,
            "the X server does not answer: letting go of the dead program's connection");
     ReleaseProgramDisplay();
     if (!Connected()) Connect();
+    return true;
+  }
+  // A program started again by a watchdog that still runs and died before it held the grabs
+  // (its cover not marked so, or it died inside the server grab in which it takes them) is that
+  // watchdog's: it still covers, and starts the program again. Two watchdogs covering would each
+  // start an instance, and the one whose instance ends as the second would cover for good.
+  bool StarterAnswers(bool diedInServerGrab) {
+    if (!starter_ || !varnok::watchdog::StillRunning(*starter_)) return false;
+    return diedInServerGrab || !Connected() || !cover_->Handed(program_);
   }
   void ReleaseProgramDisplay() {
     if (displayHeld_) close(kDisplayFd);
@@ -336,7 +377,9 @@ class Watchdog {
   std::unique_ptr<varnok::watchdog::Cover> cover_;
   varnok::watchdog::Restart restart_;
   std::optional<Clock::time_point> unreachableSince_;
-  pid_t program_ = 0;          // the program that started us: the socket's peer
+  pid_t program_ = 0;  // the program that started us: the socket's peer
+  // The watchdog that started that program, when one did and it runs.
+  std::optional<varnok::watchdog::ProcessIdentity> starter_;
   xcb_window_t programCover_;  // its lock cover, XCB_WINDOW_NONE when not named
   bool hung_ = false;
   // The program's X connection is open here (kDisplayFd), and the X server ended it.
@@ -345,7 +388,7 @@ class Watchdog {
   bool programGone_ = false;
   Clock::time_point exitBy_{};
   // The X server the screen was locked on, when the system tells; a new connection must reach it.
-  std::optional<varnok::watchdog::ServerIdentity> server_;
+  std::optional<varnok::watchdog::ProcessIdentity> server_;
   bool serverGone_ = false;  // another server took the display
 };
 
