@@ -107,14 +107,15 @@ class Watchdog {
       serverGone_ = true;
       return false;
     }
+    // A server that let the connection in is there, even when it answers nothing more in time
+    // (held in another client's server grab).
+    const bool reached = !xcb_connection_has_error(c);
     cover_ = std::make_unique<varnok::watchdog::Cover>(c, screen, hiddenDocks_);
     cover_->KeyboardHeldElsewhere(keyboardHeld_);
-    if (Connected()) {
-      unreachableSince_.reset();
-      return true;
-    }
+    if (reached) unreachableSince_.reset();
+    if (Connected()) return true;
     cover_.reset();
-    if (!unreachableSince_) unreachableSince_ = Clock::now();
+    if (!reached && !unreachableSince_) unreachableSince_ = Clock::now();
     return false;
   }
   // The server behind `fd` is the one the screen was locked on. Without a way to tell (a display
@@ -278,16 +279,15 @@ class Watchdog {
     }
   }
 
-  // The program may have died (or been stopped, then killed) inside a server grab of its own, as
-  // it took the grabs from the watchdog that started it: the X server keeps that grab while the
-  // copy of its connection here is open, and answers nobody else. The copy is let go when the
-  // server does not answer in time; the dead program's cover and grabs go with it.
   // The X server gives no answer within kServerGrabWait (a connection still being made has had
   // none so far).
   bool ServerSilent() {
     return Connected() ? !cover_->Answers(kServerGrabWait) : connector_.Pending();
   }
-  // True when it had to.
+  // The program may have died (or been stopped, then killed) inside a server grab of its own, as
+  // it took the grabs from the watchdog that started it: the X server keeps that grab while the
+  // copy of its connection here is open, and answers nobody else. The copy is let go when the
+  // server does not answer in time (true then); the dead program's cover and grabs go with it.
   bool LetGoOfDeadServerGrab() {
     if (!displayHeld_ || displayLost_) return false;
     if (Connected() && cover_->Answers(kServerGrabWait)) return false;
