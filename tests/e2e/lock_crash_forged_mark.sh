@@ -20,8 +20,6 @@ newer() { lock_instances | grep -vx "$old" | tail -1; }
 e2e_wait_for 10 "a new instance" eval '[ -n "$(newer)" ]' || e2e_fail "nothing started again; log: $(log)"
 next=$(newer)
 kill -STOP "$next"
-e2e_before_cleanup 'kill -CONT $(lock_instances) 2>/dev/null || true
-  kill -KILL $(lock_instances) $(lock_watchdogs) 2>/dev/null || true'
 e2e_spawn "$forger" "$next" >"$E2E_TMP/forger.out"
 forger_pid=$E2E_PID
 e2e_wait_for 10 "the forged window" grep -q forged "$E2E_TMP/forger.out" || e2e_fail "the forger mapped nothing"
