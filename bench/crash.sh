@@ -23,9 +23,9 @@
 #   hung program          SIGSTOP; the watchdog kills it after 10 s without an answer
 #   screens changed       a monitor removed or added while locked (the lock follows), then
 #                         the program killed
-#   forged mark           the program killed; the instance started in its place stopped at
-#                         once, while another client maps a window of its own marked as that
-#                         instance's lock cover holding the grabs, for 3 s; then let run
+#   forged mark           the program killed; the instance started in its place stopped as it
+#                         is forked, while another client maps a window of its own marked as
+#                         that instance's lock cover holding the grabs, for 3 s; then let run
 # Last, once: the instance started after a kill -9 dies right after its server grab request
 # (tests/e2e/server_grab_death.cpp, preloaded): the time the display gave no answer, and the
 # keys that reached the probe meanwhile. Goal: never frozen for good, 0 keys.
@@ -178,14 +178,14 @@ change_screens() {
 }
 
 forge_mark() {
-  local old=$pid next
+  local next
+  "$forger" "$(watchdogs)" >"$E2E_TMP/forger.out" &
+  local forger_pid=$!
   kill -KILL "$pid"
-  e2e_wait_for 10 "a new instance" eval '[ -n "$(instances | grep -vx "$old")" ]' || e2e_fail "nothing started"
-  next=$(instances | grep -vx "$old" | tail -1)
-  kill -STOP "$next"
-  "$forger" "$next" >/dev/null &
+  e2e_wait_for 10 "the forged window" grep -q forged "$E2E_TMP/forger.out" || e2e_fail "nothing forged"
+  read -r _ next <"$E2E_TMP/forger.out"
   sleep 3
-  kill "$!"
+  kill "$forger_pid"
   kill -CONT "$next"
 }
 
