@@ -179,6 +179,7 @@ change_screens() {
 
 forge_mark() {
   local next
+  : >"$E2E_TMP/forger.out"
   "$forger" "$(watchdogs)" >"$E2E_TMP/forger.out" &
   local forger_pid=$!
   kill -KILL "$pid"
