@@ -23,6 +23,12 @@
 #   hung program          SIGSTOP; the watchdog kills it after 10 s without an answer
 #   screens changed       a monitor removed or added while locked (the lock follows), then
 #                         the program killed
+#   forged mark           the program killed; the instance started in its place stopped as it
+#                         is forked, while another client maps a window of its own marked as
+#                         that instance's lock cover holding the grabs, for 3 s; then let run
+# Last, once: the instance started after a kill -9 dies right after its server grab request
+# (tests/e2e/server_grab_death.cpp, preloaded): the time the display gave no answer, and the
+# keys that reached the probe meanwhile. Goal: never frozen for good, 0 keys.
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 source "$(dirname "$0")/stats.sh"
 source "$(dirname "$0")/../tests/e2e/lock_lib.sh"
@@ -53,7 +59,13 @@ probe self
 dir=$(e2e_app_dir bench)
 cp "$VARNOK_BIN_DIR/varnok-watchdog" "$dir/"
 e2e_device_db "$dir/UsbConfig.mdb" secret IsStartLock 1 IsValidateUsb 0
-e2e_start_varnok "$dir" VARNOK_TRACE=1
+shim="$(dirname "$VARNOK_BIN_DIR")/tests/e2e/server-grab-death.so"
+[ -f "$shim" ] || e2e_fail "no $shim (build the target server-grab-death)"
+forger="$(dirname "$VARNOK_BIN_DIR")/tests/e2e/cover-forger"
+[ -x "$forger" ] || e2e_fail "no $forger (build the target cover-forger)"
+# The preloaded library acts only once its file is written: the last attack.
+armed="$E2E_TMP/server-grab-signal"
+e2e_start_varnok "$dir" VARNOK_TRACE=1 LD_PRELOAD="$shim" E2E_SERVER_GRAB_SIGNAL="$armed"
 pid=$E2E_PID
 log="$dir/varnok.log"
 instances() { e2e_instances "$dir/varnok"; }
@@ -165,8 +177,21 @@ change_screens() {
   kill -KILL "$pid"
 }
 
+forge_mark() {
+  local next
+  : >"$E2E_TMP/forger.out"
+  "$forger" "$(watchdogs)" >"$E2E_TMP/forger.out" &
+  local forger_pid=$!
+  kill -KILL "$pid"
+  e2e_wait_for 10 "the forged window" grep -q forged "$E2E_TMP/forger.out" || e2e_fail "nothing forged"
+  read -r _ next <"$E2E_TMP/forger.out"
+  sleep 3
+  kill "$forger_pid"
+  kill -CONT "$next"
+}
+
 names=("kill -9" "connection killed" "program's connection" "watchdog killed first" "hung program"
-  "screens changed")
+  "screens changed" "forged mark")
 for ((i = 1; i <= attack_runs; i++)); do
   attack "kill -9" 3000 kill_program
   attack "connection killed" 4000 kill_connections
@@ -174,6 +199,7 @@ for ((i = 1; i <= attack_runs; i++)); do
   attack "watchdog killed first" 4000 kill_watchdog_first
   attack "hung program" 14000 stop_program
   attack "screens changed" 4000 change_screens
+  attack "forged mark" 6000 forge_mark
 done
 echo "attacks on the crash watchdog ($attack_runs rounds each; the probe types a key every 0.5 ms):"
 for name in "${names[@]}"; do
@@ -184,3 +210,16 @@ for name in "${names[@]}"; do
     "$(awk '{s = 0; for (i = 1; i <= NF; i++) s += $i; printf "%.1f", s / 1000}' <<<"${values[*]}")" \
     "${attack_leaked[$name]}" "${attack_sent[$name]}"
 done
+
+# Last: the next instance dies inside its server grab. Two watchdogs then cover (the dead
+# instance's parent and its own), so nothing is waited for after it but the display.
+echo KILL >"$armed"
+echo "watch 8000" >&"${PROBE[1]}"
+kill -KILL "$pid"
+e2e_wait_for 20 "the next instance's server grab" test -e "$armed.taken" || e2e_fail "no server grab taken"
+frozen_from=$(date +%s%N)
+e2e_wait_for 30 "the display to answer" timeout 1 xdpyinfo || e2e_fail "the display stays frozen"
+frozen_ms=$((($(date +%s%N) - frozen_from) / 1000000))
+read -r -t 120 -u "${PROBE[0]}" what us keys typed || e2e_fail "no answer from the probe"
+printf '  %-22s display without an answer for %s ms (to a tool polling it); uncovered %s ms; keys leaked %s of %s\n' \
+  "dies in server grab" "$frozen_ms" "$(bench_median 1000 "$us")" "$keys" "$typed"

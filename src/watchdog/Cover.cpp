@@ -1,8 +1,11 @@
 #include "watchdog/Cover.h"
 
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <xcb/composite.h>
+#include <xcb/xcbext.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,13 +16,6 @@
 
 namespace varnok::watchdog {
 namespace {
-
-// Frees a reply of xcb's when it goes out of scope.
-struct FreeDeleter {
-  void operator()(void* p) const { std::free(p); }
-};
-template <class T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
 
 // The X server runs this connection's requests only while it lives, and for a few requests
 // at most: it is let go on every path (a watchdog that dies lets it go with its connection).
@@ -37,19 +33,26 @@ class ServerGrab {
   xcb_connection_t* c_;
 };
 
+// X-Resource, by the name the server knows it by; xcb keeps what it learns of it here.
+xcb_extension_t& ResourceExtension() {
+  static xcb_extension_t extension{"X-Resource", 0};
+  return extension;
+}
+
 }  // namespace
 
-Cover::Cover(std::vector<xcb_window_t>& hiddenDocks) : hiddenDocks_(hiddenDocks) {
-  int screenNumber = 0;
-  xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
-  if (xcb_connection_has_error(c)) {
-    xcb_disconnect(c);
-    return;
-  }
-  connection_ = c;
+Cover::Cover(xcb_connection_t* connection, int screenNumber, std::vector<xcb_window_t>& hiddenDocks)
+    : connection_(connection), hiddenDocks_(hiddenDocks) {
+  if (!Connected()) return;
+  xcb_connection_t* c = connection_;
   xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
   for (int i = 0; i < screenNumber && it.rem > 0; ++i) xcb_screen_next(&it);
   screen_ = it.data;
+  // xcb waits for what it knows of an extension without a limit: asked here, and in hand once
+  // the server has answered a request sent after them.
+  xcb_prefetch_extension_data(c, &xcb_composite_id);
+  xcb_prefetch_extension_data(c, &ResourceExtension());
+  if (!Answers(kAnswerLimit)) return;
   coverAtom_ = Atom(kCoverProperty);
   heldAtom_ = Atom(kHeldProperty);
   clientList_ = Atom("_NET_CLIENT_LIST");
@@ -57,9 +60,8 @@ Cover::Cover(std::vector<xcb_window_t>& hiddenDocks) : hiddenDocks_(hiddenDocks)
   // came with version 0.3.
   const xcb_query_extension_reply_t* composite = xcb_get_extension_data(c, &xcb_composite_id);
   if (composite && composite->present) {
-    Reply<xcb_composite_query_version_reply_t> version(xcb_composite_query_version_reply(
-        c, xcb_composite_query_version(c, XCB_COMPOSITE_MAJOR_VERSION, XCB_COMPOSITE_MINOR_VERSION),
-        nullptr));
+    const auto version = Get<xcb_composite_query_version_reply_t>(
+        xcb_composite_query_version(c, XCB_COMPOSITE_MAJOR_VERSION, XCB_COMPOSITE_MINOR_VERSION));
     composite_ = version && (version->major_version > 0 || version->minor_version >= 3);
   }
   compositor_ = Atom("_NET_WM_CM_S0");
@@ -78,6 +80,8 @@ Cover::Cover(std::vector<xcb_window_t>& hiddenDocks) : hiddenDocks_(hiddenDocks)
   const auto self = static_cast<uint32_t>(getpid());
   xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, Atom(kWatchdogProperty),
                       XCB_ATOM_CARDINAL, 32, 1, &self);
+  // A server that knows its local clients' process ids knows ours.
+  pidsKnown_ = Owner(window_).has_value();
   xcb_flush(connection_);
 }
 
@@ -89,17 +93,44 @@ int Cover::Fd() const {
   return connection_ ? xcb_get_file_descriptor(connection_) : -1;
 }
 
+void* Cover::Await(unsigned int sequence, std::chrono::milliseconds limit) {
+  if (!Connected()) return nullptr;
+  xcb_flush(connection_);
+  const auto until = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    // Reads what has come, without waiting.
+    if (xcb_poll_for_reply(connection_, sequence, &reply, &error) != 0) {
+      std::free(error);
+      return reply;
+    }
+    if (xcb_connection_has_error(connection_)) return nullptr;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd fd{Fd(), POLLIN, 0};
+    poll(&fd, 1, static_cast<int>(left.count()) + 1);
+  }
+  // Shut down, not closed: xcb still owns the descriptor, and sees the connection end.
+  abandoned_ = true;
+  shutdown(Fd(), SHUT_RDWR);
+  return nullptr;
+}
+
+bool Cover::Answers(std::chrono::milliseconds limit) {
+  return Reply<void>(Await(xcb_get_input_focus(connection_).sequence, limit)) != nullptr;
+}
+
 xcb_atom_t Cover::Atom(const char* name) {
-  Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-      connection_, xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name),
-      nullptr));
+  auto reply = Get<xcb_intern_atom_reply_t>(
+      xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name));
   return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 std::vector<xcb_window_t> Cover::WindowList(xcb_window_t window, xcb_atom_t property) {
-  Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-      connection_, xcb_get_property(connection_, 0, window, property, XCB_ATOM_ANY, 0, 4096),
-      nullptr));
+  auto reply = Get<xcb_get_property_reply_t>(
+      xcb_get_property(connection_, 0, window, property, XCB_ATOM_ANY, 0, 4096));
   if (!reply || reply->format != 32) return {};
   const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
   const int n = xcb_get_property_value_length(reply.get()) / 4;
@@ -123,8 +154,7 @@ std::vector<xcb_window_t> Cover::Docks() {
 }
 
 void Cover::Fit() {
-  Reply<xcb_get_geometry_reply_t> root(
-      xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, screen_->root), nullptr));
+  auto root = Get<xcb_get_geometry_reply_t>(xcb_get_geometry(connection_, screen_->root));
   if (!root || (root->width == width_ && root->height == height_)) return;
   width_ = root->width;
   height_ = root->height;
@@ -173,13 +203,13 @@ void Cover::EnterOverlay() {
   if (overlay_ != XCB_WINDOW_NONE || !composite_) return;
   // A compositor paints its picture of the screen over the overlay window's children: the
   // cover stays on the root, where it is composited as any window.
-  Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
-      connection_, xcb_get_selection_owner(connection_, compositor_), nullptr));
+  auto owner =
+      Get<xcb_get_selection_owner_reply_t>(xcb_get_selection_owner(connection_, compositor_));
   if (!owner || owner->owner != XCB_WINDOW_NONE) return;
   // Held by the dead program's connection still, and by this one until the watchdog ends:
   // it stays mapped, above every child of the root, through the hand-over.
-  Reply<xcb_composite_get_overlay_window_reply_t> reply(xcb_composite_get_overlay_window_reply(
-      connection_, xcb_composite_get_overlay_window(connection_, screen_->root), nullptr));
+  auto reply = Get<xcb_composite_get_overlay_window_reply_t>(
+      xcb_composite_get_overlay_window(connection_, screen_->root));
   if (!reply || reply->overlay_win == XCB_WINDOW_NONE) return;
   overlay_ = reply->overlay_win;
   xcb_reparent_window(connection_, window_, overlay_, 0, 0);
@@ -237,23 +267,18 @@ Cover::Grabs Cover::SendGrabs() {
 
 void Cover::ReadGrabs(const Grabs& grabs) {
   if (grabs.keyboard) {
-    Reply<xcb_grab_keyboard_reply_t> reply(
-        xcb_grab_keyboard_reply(connection_, *grabs.keyboard, nullptr));
+    auto reply = Get<xcb_grab_keyboard_reply_t>(*grabs.keyboard);
     keyboard_ = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
   }
   if (grabs.pointer) {
-    Reply<xcb_grab_pointer_reply_t> reply(
-        xcb_grab_pointer_reply(connection_, *grabs.pointer, nullptr));
+    auto reply = Get<xcb_grab_pointer_reply_t>(*grabs.pointer);
     pointer_ = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
   }
 }
 
 uint8_t Cover::GrabKeyboard() {
-  Reply<xcb_grab_keyboard_reply_t> reply(
-      xcb_grab_keyboard_reply(connection_,
-                              xcb_grab_keyboard(connection_, 0, window_, XCB_CURRENT_TIME,
-                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-                              nullptr));
+  auto reply = Get<xcb_grab_keyboard_reply_t>(xcb_grab_keyboard(
+      connection_, 0, window_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
   return reply ? reply->status : uint8_t{XCB_GRAB_STATUS_NOT_VIEWABLE};
 }
 
@@ -263,24 +288,71 @@ void Cover::TryGrabs() {
 }
 
 bool Cover::IsProgramCover(xcb_window_t window, pid_t program, xcb_atom_t property) {
-  Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-      connection_, xcb_get_property(connection_, 0, window, property, XCB_ATOM_CARDINAL, 0, 1),
-      nullptr));
+  auto reply = Get<xcb_get_property_reply_t>(
+      xcb_get_property(connection_, 0, window, property, XCB_ATOM_CARDINAL, 0, 1));
   return program > 0 && reply && reply->format == 32 &&
          xcb_get_property_value_length(reply.get()) == 4 &&
          *static_cast<const uint32_t*>(xcb_get_property_value(reply.get())) ==
              static_cast<uint32_t>(program);
 }
 
+std::optional<pid_t> Cover::Owner(xcb_window_t window) {
+  const xcb_query_extension_reply_t* resource =
+      Connected() ? xcb_get_extension_data(connection_, &ResourceExtension()) : nullptr;
+  if (!resource || !resource->present) return std::nullopt;
+  // QueryClientIds (X-Resource 1.2) for the client whose id base `window` carries, asking for
+  // its local process id; xcb has no binding of it here, so the request is put together as the
+  // protocol lays it out.
+  constexpr uint8_t kQueryClientIds = 4;
+  constexpr uint32_t kLocalClientPid = 2;
+  struct {
+    uint8_t major = 0;  // xcb fills in the opcodes and the length
+    uint8_t minor = kQueryClientIds;
+    uint16_t length = 0;
+    uint32_t specs = 1;
+    uint32_t client = 0;
+    uint32_t mask = kLocalClientPid;
+  } request;
+  request.client = window;
+  iovec parts[3]{};  // xcb's own use comes before the request
+  parts[2].iov_base = &request;
+  parts[2].iov_len = sizeof request;
+  xcb_protocol_request_t protocol{1, &ResourceExtension(), kQueryClientIds, 0};
+  const unsigned int sequence =
+      xcb_send_request(connection_, XCB_REQUEST_CHECKED, &parts[2], &protocol);
+  const Reply<uint8_t> reply(static_cast<uint8_t*>(Await(sequence)));
+  if (!reply) return std::nullopt;
+  const auto word = [&reply](size_t at) {
+    uint32_t value = 0;
+    std::memcpy(&value, reply.get() + at, sizeof value);
+    return value;
+  };
+  // The reply: 32 bytes, then each id as {client, mask, length in bytes, value}.
+  const size_t size = 32 + size_t{word(4)} * 4;
+  size_t at = 32;
+  for (uint32_t i = 0, n = word(8); i < n && at + 12 <= size; ++i) {
+    const uint32_t mask = word(at + 4);
+    const uint32_t length = word(at + 8);
+    at += 12;
+    if (length > size - at) break;
+    if (mask == kLocalClientPid && length == 4) return static_cast<pid_t>(word(at));
+    at += length;
+  }
+  return std::nullopt;
+}
+
+bool Cover::IsOwnedCover(xcb_window_t window, pid_t program, xcb_atom_t property) {
+  return IsProgramCover(window, program, property) && (!pidsKnown_ || Owner(window) == program);
+}
+
 bool Cover::Viewable(xcb_window_t window) {
-  Reply<xcb_get_window_attributes_reply_t> reply(xcb_get_window_attributes_reply(
-      connection_, xcb_get_window_attributes(connection_, window), nullptr));
+  auto reply =
+      Get<xcb_get_window_attributes_reply_t>(xcb_get_window_attributes(connection_, window));
   return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
 std::vector<xcb_window_t> Cover::Children(xcb_window_t window) {
-  Reply<xcb_query_tree_reply_t> tree(
-      xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+  auto tree = Get<xcb_query_tree_reply_t>(xcb_query_tree(connection_, window));
   if (!tree) return {};
   const xcb_window_t* children = xcb_query_tree_children(tree.get());
   return {children, children + xcb_query_tree_children_length(tree.get())};
@@ -291,9 +363,8 @@ std::vector<xcb_window_t> Cover::TopWindows() {
   xcb_window_t overlay = overlay_;
   if (overlay == XCB_WINDOW_NONE && composite_) {
     // Not taken: the window at the root's corner that the root's children leave out.
-    Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
-        connection_, xcb_translate_coordinates(connection_, screen_->root, screen_->root, 0, 0),
-        nullptr));
+    auto at = Get<xcb_translate_coordinates_reply_t>(
+        xcb_translate_coordinates(connection_, screen_->root, screen_->root, 0, 0));
     if (at && at->child != XCB_WINDOW_NONE &&
         std::find(windows.begin(), windows.end(), at->child) == windows.end())
       overlay = at->child;
@@ -316,17 +387,19 @@ xcb_window_t Cover::Marked(pid_t program, xcb_atom_t property) {
   for (int i = 0; i < n; ++i)
     cookies.push_back(
         xcb_get_property(connection_, 0, children[i], property, XCB_ATOM_CARDINAL, 0, 1));
-  xcb_window_t found = XCB_WINDOW_NONE;
+  std::vector<xcb_window_t> marked;
   for (int i = 0; i < n; ++i) {
-    Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(connection_, cookies[static_cast<size_t>(i)], nullptr));
-    if (found == XCB_WINDOW_NONE && children[i] != window_ && reply && reply->format == 32 &&
+    auto reply = Get<xcb_get_property_reply_t>(cookies[static_cast<size_t>(i)]);
+    if (children[i] != window_ && reply && reply->format == 32 &&
         xcb_get_property_value_length(reply.get()) == 4 &&
         *static_cast<const uint32_t*>(xcb_get_property_value(reply.get())) ==
             static_cast<uint32_t>(program))
-      found = children[i];
+      marked.push_back(children[i]);
   }
-  return found;
+  // The mark says whose window it is meant to be; the server says whose it is.
+  for (xcb_window_t window : marked)
+    if (!pidsKnown_ || Owner(window) == program) return window;
+  return XCB_WINDOW_NONE;
 }
 
 xcb_window_t Cover::Find(pid_t program) {
@@ -343,8 +416,7 @@ void Cover::RestorePanels() {
   for (xcb_window_t dock : hiddenDocks_) xcb_map_window(connection_, dock);
   // Forgotten only once the server has them: a connection that the new instance ends meanwhile
   // lost them, and the next one maps them.
-  Reply<xcb_get_input_focus_reply_t> sync(
-      xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+  auto sync = Get<xcb_get_input_focus_reply_t>(xcb_get_input_focus(connection_));
   if (sync) hiddenDocks_.clear();
 }
 
@@ -357,7 +429,7 @@ xcb_window_t Cover::Tick(pid_t program) {
       case XCB_MAP_NOTIFY: {
         const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event.get());
         if (map->window == window_) break;
-        if (map->override_redirect && IsProgramCover(map->window, program, coverAtom_)) {
+        if (map->override_redirect && IsOwnedCover(map->window, program, coverAtom_)) {
           found = map->window;
         } else {
           restack = true;

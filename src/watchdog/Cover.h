@@ -11,7 +11,9 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,19 +24,25 @@ namespace varnok::watchdog {
 
 class Cover {
  public:
-  // Connects to the display and makes the cover, not yet mapped; Connected() says whether it
-  // worked. The panels it unmaps are kept in `hiddenDocks`, which outlives a lost connection,
-  // so that the cover on the next one maps them again at the hand-over.
-  explicit Cover(std::vector<xcb_window_t>& hiddenDocks);
+  // Makes the cover on `connection` (taken over: closed with the cover), not yet mapped;
+  // Connected() says whether it worked. The panels it unmaps are kept in `hiddenDocks`, which
+  // outlives a lost connection, so that the cover on the next one maps them again at the
+  // hand-over.
+  Cover(xcb_connection_t* connection, int screenNumber, std::vector<xcb_window_t>& hiddenDocks);
   ~Cover();
   Cover(const Cover&) = delete;
   Cover& operator=(const Cover&) = delete;
 
-  // Connected, and the connection not lost since (another client may kill it).
+  // Connected, and the connection not lost since (another client may kill it) nor given up.
   bool Connected() const {
-    return connection_ != nullptr && !xcb_connection_has_error(connection_);
+    return connection_ != nullptr && !abandoned_ && !xcb_connection_has_error(connection_);
   }
   int Fd() const;
+  // How long any answer of the X server is waited for: one that has not come by then (the
+  // server held in another client's server grab) gives the connection up.
+  static constexpr std::chrono::seconds kAnswerLimit{2};
+  // The server answers within `limit`; else the connection is given up.
+  bool Answers(std::chrono::milliseconds limit);
 
   // Maps the cover (in the overlay window), raises it, gives it the focus, takes the grabs and
   // unmaps the panels. With `dead` the program whose connection the watchdog still holds open: its
@@ -113,13 +121,34 @@ class Cover {
   xcb_window_t Marked(pid_t program, xcb_atom_t property);
   // Ends the X client of `dead`'s cover when it is still marked so; under a server grab.
   void KillProgramClient(xcb_window_t deadCover, pid_t dead);
+  // The process id of the client that made `window`, as the X server knows it (X-Resource);
+  // nullopt where the server cannot tell. Another client can write any property of any window,
+  // never this.
+  std::optional<pid_t> Owner(xcb_window_t window);
+  // The program's window `window` marked with `property` = `program` is really its own.
+  bool IsOwnedCover(xcb_window_t window, pid_t program, xcb_atom_t property);
   xcb_atom_t Atom(const char* name);
+  // Frees a reply of xcb's when it goes out of scope.
+  struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+  };
+  template <class T>
+  using Reply = std::unique_ptr<T, FreeDeleter>;
+  // The reply to the request `sequence`, waited for at most `limit`; none on an error, and none
+  // when the time is up: then the connection is given up (shut down, never waited on again).
+  void* Await(unsigned int sequence, std::chrono::milliseconds limit = kAnswerLimit);
+  template <class T, class Cookie>
+  Reply<T> Get(Cookie cookie) {
+    return Reply<T>(static_cast<T*>(Await(cookie.sequence)));
+  }
   std::vector<xcb_window_t> WindowList(xcb_window_t window, xcb_atom_t property);
 
   xcb_connection_t* connection_ = nullptr;
+  bool abandoned_ = false;  // an answer did not come in time
   xcb_screen_t* screen_ = nullptr;
   xcb_window_t window_ = XCB_WINDOW_NONE;
-  bool composite_ = false;                  // the server has the overlay window
+  bool pidsKnown_ = false;  // the server tells its local clients' process ids (X-Resource)
+  bool composite_ = false;  // the server has the overlay window
   xcb_atom_t compositor_ = XCB_ATOM_NONE;   // the selection a running compositor owns
   xcb_window_t overlay_ = XCB_WINDOW_NONE;  // held from Hold on, while connected
   std::vector<xcb_window_t>& hiddenDocks_;

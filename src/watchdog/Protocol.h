@@ -40,6 +40,11 @@
 // another client's. Should no mark come for a few seconds the watchdog lets its grabs go for
 // moments; the instance watches the cover's focus events, whose NotifyUngrab says so, and grabs at
 // once.
+// Any client may write any property: a window marked as an instance's cover is taken for it only
+// when the X server says that instance's client made it (X-Resource's client ids). The watchdog
+// never waits on the X server without a limit, lets go of kDisplayFd when the server does not
+// answer once the program is dead (it may have died inside a server grab), and reconnects only to
+// the X server that the program's connection reached: when that one is gone, it ends.
 #pragma once
 
 #include <chrono>

@@ -6,13 +6,16 @@
 // signal, an abort, a lost X connection); a program silent for 10 s is hung; the program's X
 // connection ended by the X server (another client killed it) is seen on descriptor 4 at
 // once, and the program is given 2 s to exit before it is killed. Then, in this
-// order: under one server grab the dead program's X client (kept open by descriptor 4) is
-// ended, and with it its cover, grabs and hot keys, and the cover is mapped over the whole
-// root, raised, takes the focus and the keyboard and the pointer; a hung program is killed;
-// descriptor 4 is closed; the panels are unmapped; the program is started again locked. The
-// new instance, once its cover is up, ends the cover's connection under a server grab of its
-// own and takes the grabs. Its own connection lost otherwise, the watchdog makes sure the
-// program runs, then covers again on a new one: it never ends while the lock is owed.
+// order: a hung program is killed; a server that does not answer (the program died inside a
+// server grab of its own) has descriptor 4 let go; under one server grab the dead program's X
+// client (kept open by descriptor 4) is ended, and with it its cover, grabs and hot keys, and
+// the cover is mapped over the whole root, raised, takes the focus and the keyboard and the
+// pointer; descriptor 4 is closed; the panels are unmapped; the program is started again
+// locked. The new instance, once its cover is up, ends the cover's connection under a server
+// grab of its own and takes the grabs. Its own connection lost otherwise, the watchdog makes
+// sure the program runs, then covers again on a new one: it never ends while the lock is owed,
+// and the X server it was started on runs. No answer of the server is waited for without a
+// limit: a connection whose answer does not come is given up and made anew.
 //
 // Usage: varnok-watchdog PROGRAM [COVER]   (the program's executable, and the X window id of
 // its lock cover: its X client is known by it wherever the cover lies)
@@ -37,8 +40,10 @@
 #include <utility>
 #include <vector>
 
+#include "watchdog/Connector.h"
 #include "watchdog/Cover.h"
 #include "watchdog/GrabConnection.h"
+#include "watchdog/ProcessIdentity.h"
 #include "watchdog/Protocol.h"
 #include "watchdog/Restart.h"
 
@@ -54,11 +59,26 @@ using varnok::watchdog::kSocketFd;
 constexpr auto kDisplayGoneAfter = 30s;
 // A program whose X connection was ended exits by itself within this, or is killed.
 constexpr auto kExitWait = 2s;
+// A program silent for this long while the X server does not answer either holds the server.
+constexpr auto kFrozenHangLimit = 2s;
+// How long a new connection is waited for at a time; one that comes later is taken later.
+constexpr auto kConnectWait = 500ms;
+// A server that has not answered for this long once the program is dead is held in the dead
+// program's server grab.
+constexpr auto kServerGrabWait = 1s;
 
 class Watchdog {
  public:
   Watchdog(std::string program, xcb_window_t programCover)
       : restart_(std::move(program), environ), programCover_(programCover) {
+    // The server the screen was locked on: the program's connection reaches it.
+    if (displayHeld_) server_ = varnok::watchdog::PeerOf(kDisplayFd);
+    // Whether a watchdog of its own started the program (before it has handed over, that one
+    // answers for it), looked at first: the program may die at once, and its parent reap it.
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (getsockopt(kSocketFd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.pid > 0)
+      starter_ = varnok::watchdog::ParentRunning(peer.pid, "varnok-watchdog");
     Connect();
   }
 
@@ -67,23 +87,52 @@ class Watchdog {
     socklen_t size = sizeof peer;
     if (getsockopt(kSocketFd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0) program_ = peer.pid;
     if (WaitForUnlock()) return 0;
+    if (ServerGone()) return EndWithServer();
     return TakeOver();
   }
 
  private:
   bool Connected() const { return cover_ && cover_->Connected(); }
 
-  // A new connection and cover; false when the display cannot be reached.
+  // A new connection and cover; false when the display cannot be reached (or not yet: the
+  // server has not answered), or is another server's than the one locked.
   bool Connect() {
-    cover_ = std::make_unique<varnok::watchdog::Cover>(hiddenDocks_);
-    cover_->KeyboardHeldElsewhere(keyboardHeld_);
-    if (Connected()) {
-      unreachableSince_.reset();
-      return true;
+    int screen = 0;
+    xcb_connection_t* c = connector_.Take(kConnectWait, screen);
+    if (c == nullptr) return false;
+    if (!xcb_connection_has_error(c) && !SameServer(xcb_get_file_descriptor(c))) {
+      xcb_disconnect(c);
+      if (!serverGone_)
+        syslog(LOG_ERR, "another X server has taken the display: the one locked is gone");
+      serverGone_ = true;
+      return false;
     }
+    // A server that let the connection in is there, even when it answers nothing more in time
+    // (held in another client's server grab).
+    const bool reached = !xcb_connection_has_error(c);
+    cover_ = std::make_unique<varnok::watchdog::Cover>(c, screen, hiddenDocks_);
+    cover_->KeyboardHeldElsewhere(keyboardHeld_);
+    if (reached) unreachableSince_.reset();
+    if (Connected()) return true;
     cover_.reset();
-    if (!unreachableSince_) unreachableSince_ = Clock::now();
+    if (!reached && !unreachableSince_) unreachableSince_ = Clock::now();
     return false;
+  }
+  // The server behind `fd` is the one the screen was locked on. Without a way to tell (a display
+  // reached over the network), any is.
+  bool SameServer(int fd) {
+    const auto server = varnok::watchdog::PeerOf(fd);
+    if (!server_) server_ = server;
+    return server == server_;
+  }
+  // The X server the screen was locked on has ended: a server that took its display number
+  // since is none of the watchdog's business, and neither is starting the program on it.
+  bool ServerGone() const {
+    return serverGone_ || (server_ && !varnok::watchdog::StillRunning(*server_));
+  }
+  int EndWithServer() {
+    syslog(LOG_ERR, "the X server the screen was locked on is gone: nothing left to cover");
+    return 1;
   }
   bool DisplayGone() const {
     return unreachableSince_ && Clock::now() - *unreachableSince_ >= kDisplayGoneAfter;
@@ -97,6 +146,7 @@ class Watchdog {
     auto answered = Clock::now();
     auto ping = Clock::now() + kPingPeriod;
     for (;;) {
+      if (ServerGone()) return false;
       if (!Connected()) Connect();
       const auto now = Clock::now();
       if (now >= ping) {
@@ -108,6 +158,16 @@ class Watchdog {
                static_cast<int>(program_),
                static_cast<long long>(
                    std::chrono::duration_cast<std::chrono::seconds>(now - answered).count()));
+        hung_ = true;
+        return false;
+      }
+      // Silent, and the X server with it: stopped inside a server grab of its own, the program
+      // keeps every client waiting, and is not waited for as long.
+      if (now - answered >= kFrozenHangLimit && program_ > 0 && ServerSilent()) {
+        syslog(LOG_WARNING,
+               "the program (pid %d) and the X server do not answer: stopped inside a server "
+               "grab; killing it",
+               static_cast<int>(program_));
         hung_ = true;
         return false;
       }
@@ -144,27 +204,38 @@ class Watchdog {
   // instance holds them.
   int TakeOver() {
     CheckGrabConnection();
+    // A hung program is killed first: stopped inside a server grab of its own it would keep
+    // every X call waiting. Its connection, open here still, keeps its cover and grabs up.
+    if (hung_) kill(program_, SIGKILL);
     // The cover takes the grabs from the dead (or hung) program's connection, ended under
     // a server grab: its cover, its grabs and its hot keys' passive grabs go (the new instance
     // registers the same hot keys), and no other client runs in between. A connection of its
     // own lost just now is made anew first: the dead program's grabs hold meanwhile.
     if (!Connected()) Connect();
+    const bool frozen = LetGoOfDeadServerGrab();
+    if (StarterAnswers(frozen)) {
+      syslog(LOG_NOTICE,
+             "the program died before it took over from the watchdog that started it (pid %d): "
+             "that one covers and starts it again",
+             static_cast<int>(starter_->pid));
+      ReleaseProgramDisplay();
+      return 0;
+    }
     if (Connected()) {
       if (displayLost_)
         cover_->Hold();
       else
         cover_->Hold(program_, programCover_);
     }
-    // A hung program is killed once covered.
-    if (hung_) kill(program_, SIGKILL);
     // Closed before the program starts again, and at once: held any longer it would keep the
     // dead program's cover and grabs up wherever the server grab could not end them.
-    close(kDisplayFd);
+    ReleaseProgramDisplay();
     if (Connected()) cover_->GrabAtOnce();
     auto since = Clock::now();
     bool look = false;
     TickRestart();
     for (;;) {
+      if (ServerGone()) return EndWithServer();
       if (!Connected()) {
         // The program first: it locks as it starts. Then the cover on a new connection.
         TickRestart();
@@ -206,6 +277,37 @@ class Watchdog {
       }
       TickRestart();
     }
+  }
+
+  // The X server gives no answer within kServerGrabWait (a connection still being made has had
+  // none so far).
+  bool ServerSilent() {
+    return Connected() ? !cover_->Answers(kServerGrabWait) : connector_.Pending();
+  }
+  // The program may have died (or been stopped, then killed) inside a server grab of its own, as
+  // it took the grabs from the watchdog that started it: the X server keeps that grab while the
+  // copy of its connection here is open, and answers nobody else. The copy is let go when the
+  // server does not answer in time (true then); the dead program's cover and grabs go with it.
+  bool LetGoOfDeadServerGrab() {
+    if (!displayHeld_ || displayLost_) return false;
+    if (Connected() && cover_->Answers(kServerGrabWait)) return false;
+    syslog(LOG_WARNING,
+           "the X server does not answer: letting go of the dead program's connection");
+    ReleaseProgramDisplay();
+    if (!Connected()) Connect();
+    return true;
+  }
+  // A program started again by a watchdog that still runs and died before it held the grabs
+  // (its cover not marked so, or it died inside the server grab in which it takes them) is that
+  // watchdog's: it still covers, and starts the program again. Two watchdogs covering would each
+  // start an instance, and the one whose instance ends as the second would cover for good.
+  bool StarterAnswers(bool diedInServerGrab) {
+    if (!starter_ || !varnok::watchdog::StillRunning(*starter_)) return false;
+    return diedInServerGrab || !Connected() || !cover_->Handed(program_);
+  }
+  void ReleaseProgramDisplay() {
+    if (displayHeld_) close(kDisplayFd);
+    displayHeld_ = false;
   }
 
   // The keyboard stays with the program's grab connection when it is open here and lives;
@@ -260,6 +362,9 @@ class Watchdog {
     }
     // What came before the start is the dead instance's, or nobody's.
     DropKeys();
+    // Not while the display cannot be reached: its server may be ending (the program died of
+    // it), and a program started now would lock whatever server takes its display number next.
+    if (ServerGone() || unreachableSince_) return;
     restart_.Tick();
   }
 
@@ -268,10 +373,13 @@ class Watchdog {
   std::unique_ptr<varnok::watchdog::GrabConnection> grab_ =
       varnok::watchdog::GrabConnection::Adopt(kGrabFd, XCB_WINDOW_NONE);
   bool keyboardHeld_ = false;  // by grab_: the cover leaves the keyboard alone
+  varnok::watchdog::Connector connector_;
   std::unique_ptr<varnok::watchdog::Cover> cover_;
   varnok::watchdog::Restart restart_;
   std::optional<Clock::time_point> unreachableSince_;
-  pid_t program_ = 0;          // the program that started us: the socket's peer
+  pid_t program_ = 0;  // the program that started us: the socket's peer
+  // The watchdog that started that program, when one did and it runs.
+  std::optional<varnok::watchdog::ProcessIdentity> starter_;
   xcb_window_t programCover_;  // its lock cover, XCB_WINDOW_NONE when not named
   bool hung_ = false;
   // The program's X connection is open here (kDisplayFd), and the X server ended it.
@@ -279,6 +387,9 @@ class Watchdog {
   bool displayLost_ = false;
   bool programGone_ = false;
   Clock::time_point exitBy_{};
+  // The X server the screen was locked on, when the system tells; a new connection must reach it.
+  std::optional<varnok::watchdog::ProcessIdentity> server_;
+  bool serverGone_ = false;  // another server took the display
 };
 
 }  // namespace

@@ -137,13 +137,15 @@ e2e_start_desktop() {
   e2e_start_panel
 }
 
-# e2e_start_bare_desktop [WIDTHxHEIGHT]: Xvfb and openbox without a panel; sets DISPLAY.
+# e2e_start_bare_desktop [WIDTHxHEIGHT]: Xvfb and openbox without a panel; sets DISPLAY (and
+# E2E_XVFB_PID, the server's process).
 e2e_start_bare_desktop() {
   local size=${1:-1024x768}
   local dfile="$E2E_TMP/display"
   : >"$dfile"
   # -displayfd: the server picks a free display number and writes it once it listens.
   e2e_spawn Xvfb -displayfd 9 -screen 0 "${size}x24" -nolisten tcp -noreset 9>"$dfile" 2>"$E2E_TMP/xvfb.log"
+  E2E_XVFB_PID=$E2E_PID
   e2e_wait_for 10 "Xvfb to listen" grep -q '[0-9]' "$dfile" || e2e_fail "Xvfb did not start"
   export DISPLAY=":$(tr -dc 0-9 <"$dfile")"
   e2e_wait_for 10 "the display" xdpyinfo
