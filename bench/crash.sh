@@ -23,6 +23,13 @@
 #   hung program          SIGSTOP; the watchdog kills it after 10 s without an answer
 #   screens changed       a monitor removed or added while locked (the lock follows), then
 #                         the program killed
+#   renewed, kill -9      the grab connection ended while locked (its copy in the watchdog shut
+#                         down, as a server reset would end it; before the probe watches), the
+#                         program makes a new one and hands it to the watchdog; then the program
+#                         killed
+# NO_GRAB_CONNECTION=1 runs it all with no grab connection to be had (the program's are made to
+# fail, as with an X server that takes no more clients): the keyboard is the program's own
+# connection's and the watchdog cover's, and nothing may be handed on as a grab connection.
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 source "$(dirname "$0")/stats.sh"
 source "$(dirname "$0")/../tests/e2e/lock_lib.sh"
@@ -53,7 +60,13 @@ probe self
 dir=$(e2e_app_dir bench)
 cp "$VARNOK_BIN_DIR/varnok-watchdog" "$dir/"
 e2e_device_db "$dir/UsbConfig.mdb" secret IsStartLock 1 IsValidateUsb 0
-e2e_start_varnok "$dir" VARNOK_TRACE=1
+if [ "${NO_GRAB_CONNECTION:-0}" = 1 ]; then
+  preload="$(dirname "$VARNOK_BIN_DIR")/tests/e2e/no-grab-connection.so"
+  [ -f "$preload" ] || e2e_fail "no $preload (build the target no-grab-connection)"
+  e2e_start_varnok "$dir" VARNOK_TRACE=1 LD_PRELOAD="$preload"
+else
+  e2e_start_varnok "$dir" VARNOK_TRACE=1
+fi
 pid=$E2E_PID
 log="$dir/varnok.log"
 instances() { e2e_instances "$dir/varnok"; }
@@ -152,6 +165,18 @@ kill_watchdog_first() {
   kill -KILL "$pid"
 }
 stop_program() { kill -STOP "$pid"; }
+# The grab connection ended under the lock and made anew, before the probe watches: the moment
+# the keyboard waits for the new connection's grab is not what is measured.
+renewed() { grep -c "made its grab connection anew" "$log" || true; }
+renew_grab_connection() {
+  local before
+  before=$(renewed)
+  python3 "$(dirname "$0")/../tests/e2e/end_socket.py" "$(watchdogs)" 5 || e2e_fail "cannot end the grab connection"
+  e2e_wait_for 5 "the new grab connection in the watchdog" eval '[ "$(renewed)" -gt "$before" ]' ||
+    e2e_fail "the watchdog got no new grab connection; log: $(tail "$log")"
+  # The program grabs on it a moment after handing it over.
+  sleep 0.5
+}
 change_screens() {
   local before
   before=$(e2e_geometry "$(lock_cover_of "$pid")")
@@ -166,7 +191,7 @@ change_screens() {
 }
 
 names=("kill -9" "connection killed" "program's connection" "watchdog killed first" "hung program"
-  "screens changed")
+  "screens changed" "renewed, kill -9")
 for ((i = 1; i <= attack_runs; i++)); do
   attack "kill -9" 3000 kill_program
   attack "connection killed" 4000 kill_connections
@@ -174,6 +199,10 @@ for ((i = 1; i <= attack_runs; i++)); do
   attack "watchdog killed first" 4000 kill_watchdog_first
   attack "hung program" 14000 stop_program
   attack "screens changed" 4000 change_screens
+  if [ "${NO_GRAB_CONNECTION:-0}" != 1 ]; then
+    renew_grab_connection
+    attack "renewed, kill -9" 3000 kill_program
+  fi
 done
 echo "attacks on the crash watchdog ($attack_runs rounds each; the probe types a key every 0.5 ms):"
 for name in "${names[@]}"; do
