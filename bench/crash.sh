@@ -191,7 +191,8 @@ change_screens() {
 }
 
 names=("kill -9" "connection killed" "program's connection" "watchdog killed first" "hung program"
-  "screens changed" "renewed, kill -9")
+  "screens changed")
+[ "${NO_GRAB_CONNECTION:-0}" = 1 ] || names+=("renewed, kill -9")
 for ((i = 1; i <= attack_runs; i++)); do
   attack "kill -9" 3000 kill_program
   attack "connection killed" 4000 kill_connections
