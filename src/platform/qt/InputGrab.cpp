@@ -60,7 +60,7 @@ InputGrab::InputGrab(EventLog& log) : log_(log) {
   // the X server, which may have none left to give by then. Where none can be made now, the
   // lock asks again (and logs).
   else
-    KeepKeys(OpenKeysConnection(nullptr));
+    KeepKeys(OpenKeysConnection());
 }
 
 InputGrab::~InputGrab() {
@@ -97,7 +97,7 @@ void InputGrab::OpenKeys() {
   }
   inherited_.reset();
   std::string error;
-  KeepKeys(OpenKeysConnection(&error));
+  KeepKeys(watchdog::GrabConnection::Open(error));
   if (!keys_ && !keysLogged_) {
     log_.LogEvent("lock: no connection of its own for the keyboard (" + error +
                   "); it is grabbed on the program's connection");
@@ -105,11 +105,9 @@ void InputGrab::OpenKeys() {
   }
 }
 
-std::unique_ptr<watchdog::GrabConnection> InputGrab::OpenKeysConnection(std::string* error) {
-  std::string why;
-  auto connection = watchdog::GrabConnection::Open(why);
-  if (error) *error = why;
-  return connection;
+std::unique_ptr<watchdog::GrabConnection> InputGrab::OpenKeysConnection() {
+  std::string ignored;
+  return watchdog::GrabConnection::Open(ignored);
 }
 
 void InputGrab::KeepKeys(std::unique_ptr<watchdog::GrabConnection> connection) {
@@ -155,7 +153,7 @@ void InputGrab::ForwardKeys() {
   CloseKeys();
   if (!wanted_) {
     // Unlocked: one is kept ready for the next lock.
-    KeepKeys(OpenKeysConnection(nullptr));
+    KeepKeys(OpenKeysConnection());
     return;
   }
   log_.LogEvent("lock: the keyboard's own connection ended; making a new one");

@@ -88,8 +88,9 @@ class InputGrab : public QAbstractNativeEventFilter {
   // Keeps the connection there is while it lives; else adopts the one handed over, else opens
   // one (logged when it cannot).
   void OpenKeys();
-  // A new grab connection; null (and `error` says why, when given) where none can be made.
-  static std::unique_ptr<watchdog::GrabConnection> OpenKeysConnection(std::string* error);
+  // A new grab connection, made ahead of a lock; null where none can be made (the lock asks
+  // again, and logs why).
+  static std::unique_ptr<watchdog::GrabConnection> OpenKeysConnection();
   // Makes `connection` the grab connection, read from the event loop from now on.
   void KeepKeys(std::unique_ptr<watchdog::GrabConnection> connection);
   void CloseKeys();
