@@ -26,9 +26,16 @@
 #   forged mark           the program killed; the instance started in its place stopped as it
 #                         is forked, while another client maps a window of its own marked as
 #                         that instance's lock cover holding the grabs, for 3 s; then let run
+#   renewed, kill -9      the grab connection ended while locked (its copy in the watchdog shut
+#                         down, as a server reset would end it; before the probe watches), the
+#                         program makes a new one and hands it to the watchdog; then the program
+#                         killed
 # Last, once: the instance started after a kill -9 dies right after its server grab request
 # (tests/e2e/server_grab_death.cpp, preloaded): the time the display gave no answer, and the
 # keys that reached the probe meanwhile. Goal: never frozen for good, 0 keys.
+# NO_GRAB_CONNECTION=1 runs it all with no grab connection to be had (the program's are made to
+# fail, as with an X server that takes no more clients): the keyboard is the program's own
+# connection's and the watchdog cover's, and nothing may be handed on as a grab connection.
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 source "$(dirname "$0")/stats.sh"
 source "$(dirname "$0")/../tests/e2e/lock_lib.sh"
@@ -65,6 +72,11 @@ forger="$(dirname "$VARNOK_BIN_DIR")/tests/e2e/cover-forger"
 [ -x "$forger" ] || e2e_fail "no $forger (build the target cover-forger)"
 # The preloaded library acts only once its file is written: the last attack.
 armed="$E2E_TMP/server-grab-signal"
+if [ "${NO_GRAB_CONNECTION:-0}" = 1 ]; then
+  preload="$(dirname "$VARNOK_BIN_DIR")/tests/e2e/no-grab-connection.so"
+  [ -f "$preload" ] || e2e_fail "no $preload (build the target no-grab-connection)"
+  shim="$shim $preload"
+fi
 e2e_start_varnok "$dir" VARNOK_TRACE=1 LD_PRELOAD="$shim" E2E_SERVER_GRAB_SIGNAL="$armed"
 pid=$E2E_PID
 log="$dir/varnok.log"
@@ -164,6 +176,18 @@ kill_watchdog_first() {
   kill -KILL "$pid"
 }
 stop_program() { kill -STOP "$pid"; }
+# The grab connection ended under the lock and made anew, before the probe watches: the moment
+# the keyboard waits for the new connection's grab is not what is measured.
+renewed() { grep -c "made its grab connection anew" "$log" || true; }
+renew_grab_connection() {
+  local before
+  before=$(renewed)
+  python3 "$(dirname "$0")/../tests/e2e/end_socket.py" "$(watchdogs)" 5 || e2e_fail "cannot end the grab connection"
+  e2e_wait_for 5 "the new grab connection in the watchdog" eval '[ "$(renewed)" -gt "$before" ]' ||
+    e2e_fail "the watchdog got no new grab connection; log: $(tail "$log")"
+  # The program grabs on it a moment after handing it over.
+  sleep 0.5
+}
 change_screens() {
   local before
   before=$(e2e_geometry "$(lock_cover_of "$pid")")
@@ -192,6 +216,7 @@ forge_mark() {
 
 names=("kill -9" "connection killed" "program's connection" "watchdog killed first" "hung program"
   "screens changed" "forged mark")
+[ "${NO_GRAB_CONNECTION:-0}" = 1 ] || names+=("renewed, kill -9")
 for ((i = 1; i <= attack_runs; i++)); do
   attack "kill -9" 3000 kill_program
   attack "connection killed" 4000 kill_connections
@@ -200,6 +225,10 @@ for ((i = 1; i <= attack_runs; i++)); do
   attack "hung program" 14000 stop_program
   attack "screens changed" 4000 change_screens
   attack "forged mark" 6000 forge_mark
+  if [ "${NO_GRAB_CONNECTION:-0}" != 1 ]; then
+    renew_grab_connection
+    attack "renewed, kill -9" 3000 kill_program
+  fi
 done
 echo "attacks on the crash watchdog ($attack_runs rounds each; the probe types a key every 0.5 ms):"
 for name in "${names[@]}"; do

@@ -26,6 +26,11 @@
 // answers kAnswer from its event loop: a program that has not answered for kHangLimit (a
 // busy moment on a loaded machine is far shorter) is hung, stopped or deadlocked; the watchdog
 // covers, kills it with SIGKILL and starts it again.
+// A grab connection the program makes anew while locked (the one before ended: the server reset,
+// a key that kills the grabbing client) comes to the watchdog as one kGrabConnection byte on the
+// socket with the new connection's descriptor attached (SCM_RIGHTS): the watchdog drops its copy
+// of the ended one and keeps the new one as kGrabFd, so a crash from then on still leaves the
+// keyboard held.
 // The program's lock cover carries kCoverProperty (CARDINAL/32, its process id), by which
 // the watchdog knows the cover of the instance it started, and makes sure, under its server
 // grab, that the window it was named still is the dead program's before it ends that X client
@@ -57,6 +62,7 @@ inline constexpr int kGrabFd = 5;
 inline constexpr char kUnlocked = 'U';
 inline constexpr char kPing = 'P';
 inline constexpr char kAnswer = 'A';
+inline constexpr char kGrabConnection = 'G';
 inline constexpr std::chrono::seconds kPingPeriod{1};
 inline constexpr std::chrono::seconds kHangLimit{10};
 inline constexpr char kCoverProperty[] = "_VARNOK_LOCK_COVER";

@@ -16,7 +16,7 @@
 
 namespace varnok::watchdog {
 
-void Restart::Tick() {
+void Restart::Tick(bool grabHeld) {
   if (child_ != 0) {
     int status = 0;
     if (waitpid(child_, &status, WNOHANG) != child_) return;
@@ -26,7 +26,7 @@ void Restart::Tick() {
     backoff_ = std::min(std::max(backoff_ * 2, std::chrono::seconds(1)), std::chrono::seconds(30));
     next_ = std::chrono::steady_clock::now() + backoff_;
   }
-  if (std::chrono::steady_clock::now() >= next_) Start();
+  if (std::chrono::steady_clock::now() >= next_) Start(grabHeld);
 }
 
 Restart::Restart(std::string program, char* const* environment) : program_(std::move(program)) {
@@ -39,11 +39,11 @@ Restart::Restart(std::string program, char* const* environment) : program_(std::
   environment_.push_back(prefix + "1");
 }
 
-void Restart::Start() {
-  // Everything exec needs is ready before the fork. The grab connection goes along while it is
-  // open here (the watchdog closes it when it ends), and the variable says so.
+void Restart::Start(bool grab) {
+  // Everything exec needs is ready before the fork. The grab connection goes along only while
+  // the watchdog holds one that lives, and the variable says so: an open descriptor alone says
+  // nothing (without one, another of the watchdog's own could sit there).
   char* const argv[] = {program_.data(), nullptr};
-  const bool grab = fcntl(kGrabFd, F_GETFD) != -1;
   std::string held = std::string(kKeyboardHeldVariable) + "=1";
   std::vector<char*> envp;
   for (std::string& e : environment_) envp.push_back(e.data());

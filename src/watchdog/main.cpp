@@ -22,11 +22,16 @@
 //
 // With the program's grab connection on descriptor 5 the keyboard stays grabbed through all of
 // it: the watchdog only keeps that connection open, reads and drops its keys while no instance
-// runs, and hands it on to the instance it starts; its cover takes the pointer alone.
+// runs, and hands it on to the instance it starts; its cover takes the pointer alone. A grab
+// connection the program makes anew while locked comes over the socket and takes the old one's
+// place. Without one, descriptor 5 is /dev/null: none of the watchdog's own descriptors (its
+// cover's connection) may land there, where an instance started again would take it for a
+// grab connection.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <syslog.h>
 #include <unistd.h>
 
@@ -34,6 +39,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +72,15 @@ constexpr auto kConnectWait = 500ms;
 // A server that has not answered for this long once the program is dead is held in the dead
 // program's server grab.
 constexpr auto kServerGrabWait = 1s;
+
+// Descriptor 5 is taken while no grab connection is held there, so that nothing else the
+// watchdog opens can take its number.
+void KeepGrabFdTaken() {
+  const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (null < 0 || null == kGrabFd) return;
+  dup3(null, kGrabFd, O_CLOEXEC);
+  close(null);
+}
 
 class Watchdog {
  public:
@@ -190,7 +205,7 @@ class Watchdog {
       }
       if (fds[0].revents == 0) continue;
       char buffer[64];
-      const ssize_t n = read(kSocketFd, buffer, sizeof buffer);
+      const ssize_t n = Receive(buffer, sizeof buffer);
       for (ssize_t i = 0; i < n; ++i) {
         if (buffer[i] == varnok::watchdog::kUnlocked) return true;
         if (buffer[i] == varnok::watchdog::kAnswer) answered = Clock::now();
@@ -270,7 +285,7 @@ class Watchdog {
       if (found != XCB_WINDOW_NONE) {
         // Let go only to that instance, for as long as it runs with its cover up.
         const auto wanted = [this, program] {
-          restart_.Tick();
+          restart_.Tick(GrabHeld());
           return restart_.Running() == program;
         };
         if (cover_->HandOver(found, program, wanted)) return 0;
@@ -326,7 +341,43 @@ class Watchdog {
   void LoseGrabConnection() {
     syslog(LOG_WARNING, "the program's grab connection has ended: the cover takes the keyboard");
     grab_.reset();
+    KeepGrabFdTaken();
     SetKeyboardHeld(false);
+  }
+  // A grab connection of the program's that lives: the instance started next gets it.
+  bool GrabHeld() const { return grab_ && !grab_->Ended() && !grab_->CheckEnded(); }
+
+  // Reads the socket as read() would; a grab connection made anew by the program comes with a
+  // kGrabConnection byte, and takes the place of the copy held so far.
+  ssize_t Receive(char* buffer, size_t size) {
+    iovec data{buffer, size};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t n = recvmsg(kSocketFd, &message, MSG_CMSG_CLOEXEC);
+    if (n < 0) return n;
+    int fd = -1;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c))
+      if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS)
+        std::memcpy(&fd, CMSG_DATA(c), sizeof fd);
+    if (fd >= 0) TakeGrabConnection(fd);
+    return n;
+  }
+  void TakeGrabConnection(int fd) {
+    grab_.reset();
+    if (fd != kGrabFd) {
+      dup3(fd, kGrabFd, O_CLOEXEC);
+      close(fd);
+    }
+    grab_ = varnok::watchdog::GrabConnection::Adopt(kGrabFd, XCB_WINDOW_NONE);
+    if (!grab_) {
+      KeepGrabFdTaken();
+      return;
+    }
+    syslog(LOG_NOTICE, "the program made its grab connection anew; holding the new one");
   }
   void SetKeyboardHeld(bool held) {
     keyboardHeld_ = held;
@@ -352,7 +403,7 @@ class Watchdog {
     if (displayLost_ && !programGone_) {
       pollfd fd{kSocketFd, POLLIN, 0};
       char buffer[64];
-      if (poll(&fd, 1, 0) > 0 && read(kSocketFd, buffer, sizeof buffer) <= 0) {
+      if (poll(&fd, 1, 0) > 0 && Receive(buffer, sizeof buffer) <= 0) {
         programGone_ = true;
       } else if (Clock::now() >= exitBy_) {
         kill(program_, SIGKILL);
@@ -365,7 +416,7 @@ class Watchdog {
     // Not while the display cannot be reached: its server may be ending (the program died of
     // it), and a program started now would lock whatever server takes its display number next.
     if (ServerGone() || unreachableSince_) return;
-    restart_.Tick();
+    restart_.Tick(GrabHeld());
   }
 
   std::vector<xcb_window_t> hiddenDocks_;
@@ -407,8 +458,8 @@ int main(int argc, char** argv) {
   fcntl(kSocketFd, F_SETFD, FD_CLOEXEC);
   fcntl(kDisplayFd, F_SETFD, FD_CLOEXEC);
   // The grab connection goes on to the program started again deliberately (Restart), never by
-  // accident to any other child.
-  fcntl(kGrabFd, F_SETFD, FD_CLOEXEC);
+  // accident to any other child. Without one its number is taken at once.
+  if (fcntl(kGrabFd, F_SETFD, FD_CLOEXEC) == -1) KeepGrabFdTaken();
   // The program's Ctrl+C in a terminal is not ours to die of.
   signal(SIGINT, SIG_IGN);
   signal(SIGHUP, SIG_IGN);

@@ -1,12 +1,11 @@
 #include "platform/qt/CrashWatchdog.h"
 
-#include <QTimer>
+#include <QPointer>
 #include <QWidget>
 #include <QtDebug>
 
 #include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "platform/qt/InputGrab.h"
 #include "platform/qt/X11.h"
@@ -54,12 +54,12 @@ void MarkCoverWindow(QWidget& cover) {
 
 }  // namespace
 
-CrashWatchdog::CrashWatchdog(QWidget& cover, const InputGrab& grab)
+CrashWatchdog::CrashWatchdog(QWidget& cover, InputGrab& grab)
     : QObject(&cover), cover_(cover), grab_(grab) {}
 
+// The reaper waits for the watchdog told to end here.
 CrashWatchdog::~CrashWatchdog() {
   Stop();
-  Reap();
 }
 
 void CrashWatchdog::Start() {
@@ -109,7 +109,6 @@ void CrashWatchdog::Start() {
     posix_spawn_file_actions_addclose(&actions, kParkedGrabFd);
   }
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-  Reap();
   const int failed = posix_spawn(&child_, argv[0], &actions, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
@@ -123,6 +122,30 @@ void CrashWatchdog::Start() {
   pipe_ = fds[1];
   notifier_ = std::make_unique<QSocketNotifier>(pipe_, QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { Read(); });
+  // The newest watchdog gets the grab connection made anew; one whose cover went gets nothing.
+  grab_.OnKeysRenewed([self = QPointer<CrashWatchdog>(this)](int fd) {
+    if (self) self->HandKeys(fd);
+  });
+}
+
+void CrashWatchdog::HandKeys(int fd) {
+  if (pipe_ < 0 || fd < 0) return;
+  char type = watchdog::kGrabConnection;
+  iovec data{&type, 1};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  msghdr message{};
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  cmsghdr* rights = CMSG_FIRSTHDR(&message);
+  rights->cmsg_level = SOL_SOCKET;
+  rights->cmsg_type = SCM_RIGHTS;
+  rights->cmsg_len = CMSG_LEN(sizeof(int));
+  std::memcpy(CMSG_DATA(rights), &fd, sizeof fd);
+  if (sendmsg(pipe_, &message, MSG_NOSIGNAL | MSG_DONTWAIT) != 1)
+    qWarning("varnok: cannot hand the new keyboard connection to the watchdog: %s",
+             std::strerror(errno));
 }
 
 // The watchdog's pings are answered here, in the event loop: a program that stops running it
@@ -138,12 +161,11 @@ void CrashWatchdog::Read() {
   }
   if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
   // The watchdog died (killed, most likely): the lock must not go on without one.
-  const pid_t dead = child_;
+  const pid_t dead = std::exchange(child_, 0);
   Close();
   if (dead > 0) {
     kill(dead, SIGKILL);
-    waitpid(dead, nullptr, 0);
-    child_ = 0;
+    reaper_.Add(dead);
   }
   qWarning("varnok: the crash watchdog ended while locked; starting it again");
   if (cover_.isVisible()) Start();
@@ -155,21 +177,16 @@ void CrashWatchdog::Close() {
   pipe_ = -1;
 }
 
-// The watchdog ends at once on "U"; reaped at the next lock or when the cover goes.
-void CrashWatchdog::Reap() {
-  if (child_ > 0 && waitpid(child_, nullptr, WNOHANG) != 0) child_ = 0;
-}
-
 void CrashWatchdog::MarkCover() {
   if (pipe_ >= 0) MarkCoverWindow(cover_);
 }
 
+// The watchdog ends at once on "U".
 void CrashWatchdog::Stop() {
   if (pipe_ < 0) return;
   (void)!send(pipe_, &watchdog::kUnlocked, 1, MSG_NOSIGNAL);
   Close();
-  // Gone by then, almost always: no zombie is left between two locks.
-  QTimer::singleShot(200, this, [this] { Reap(); });
+  reaper_.Add(std::exchange(child_, 0));
 }
 
 }  // namespace varnok::platform

@@ -8,7 +8,8 @@
 // socket closes) is started again at once, and the program answers the watchdog's pings from
 // its event loop (one that stops answering is killed and started again). The watchdog gets a
 // copy of the grab connection that holds the keyboard (InputGrab), and keeps it open while the
-// program is dead: the keyboard stays grabbed until the instance it starts adopts it. The
+// program is dead: the keyboard stays grabbed until the instance it starts adopts it; one made
+// anew while locked is handed to it too. Every watchdog that ends is reaped (ChildReaper). The
 // protocol is watchdog/Protocol.h.
 #pragma once
 
@@ -18,6 +19,8 @@
 #include <sys/types.h>
 
 #include <memory>
+
+#include "platform/qt/ChildReaper.h"
 
 class QWidget;
 
@@ -29,30 +32,34 @@ class CrashWatchdog : public QObject {
  public:
   // Watches over `cover` (a Qt child of it, it goes with the cover); started and stopped by
   // the lock's owner (LockLife.h) as the cover shows and hides. Each watchdog started gets a
-  // copy of `grab`'s keyboard connection, when it has one.
-  CrashWatchdog(QWidget& cover, const InputGrab& grab);
+  // copy of `grab`'s keyboard connection, when it has one, and the new one whenever `grab` makes
+  // it anew while the watchdog runs.
+  CrashWatchdog(QWidget& cover, InputGrab& grab);
   ~CrashWatchdog() override;
 
   // Starts the watchdog program for the shown cover; logged when there is none or it cannot
   // start, and the lock goes on without one.
   void Start();
-  // Tells it "U": the lock ended on purpose.
+  // Tells it "U": the lock ended on purpose. It is reaped once it has ended.
   void Stop();
   // Marks the cover's window again, made anew under its id (CoverWindow.h): the watchdog knows
   // the program's cover by the id it was given and this mark.
   void MarkCover();
 
  private:
-  void Reap();
+  // Gives the watchdog the grab connection on `fd` in place of the one it holds.
+  void HandKeys(int fd);
   // What the watchdog wrote; its end of the socket closing is its death.
   void Read();
   void Close();
 
   QWidget& cover_;
-  const InputGrab& grab_;
+  InputGrab& grab_;
   pid_t child_ = 0;
   int pipe_ = -1;  // our end; its closing without "U" is the program's death
   std::unique_ptr<QSocketNotifier> notifier_;
+  // Watchdogs told to end or killed, reaped as they end (waited for when this goes).
+  ChildReaper reaper_;
 };
 
 }  // namespace varnok::platform

@@ -56,6 +56,11 @@ InputGrab::InputGrab(EventLog& log) : log_(log) {
   // instance ran comes on a descriptor of its own.
   if (TakeEnvironmentFlag(watchdog::kKeyboardHeldVariable))
     inherited_ = watchdog::GrabConnection::Adopt(watchdog::kGrabFd, x11::Root());
+  // Otherwise one is made now and kept from lock to lock: a lock must not need a new client of
+  // the X server, which may have none left to give by then. Where none can be made now, the
+  // lock asks again (and logs).
+  else
+    KeepKeys(OpenKeysConnection());
 }
 
 InputGrab::~InputGrab() {
@@ -72,6 +77,8 @@ void InputGrab::Start() {
   lastFailure_ = XCB_GRAB_STATUS_SUCCESS;
   keysLogged_ = false;
   OpenKeys();
+  // A grab's answer that came after the last unlock's ungrab proves nothing: asked again.
+  if (keys_) keys_->ForgetGrab();
   Try();
 }
 
@@ -80,22 +87,34 @@ int InputGrab::KeyboardConnection() const {
 }
 
 void InputGrab::OpenKeys() {
-  if (keys_) return;
+  // The one kept since the start or the last lock, while it lives.
+  if (keys_ && !keys_->CheckEnded()) return;
+  CloseKeys();
   if (inherited_ && !inherited_->CheckEnded()) {
-    keys_ = std::move(inherited_);
+    KeepKeys(std::move(inherited_));
     trace::Line("keyboard connection adopted %lld", trace::NowNs());
-  } else {
-    inherited_.reset();
-    std::string error;
-    keys_ = watchdog::GrabConnection::Open(error);
-    if (!keys_) {
-      if (!keysLogged_)
-        log_.LogEvent("lock: no connection of its own for the keyboard (" + error +
-                      "); it is grabbed on the program's connection");
-      keysLogged_ = true;
-      return;
-    }
+    return;
   }
+  inherited_.reset();
+  std::string error;
+  KeepKeys(watchdog::GrabConnection::Open(error));
+  if (!keys_ && !keysLogged_) {
+    log_.LogEvent("lock: no connection of its own for the keyboard (" + error +
+                  "); it is grabbed on the program's connection");
+    keysLogged_ = true;
+  }
+}
+
+std::unique_ptr<watchdog::GrabConnection> InputGrab::OpenKeysConnection() {
+  std::string ignored;
+  return watchdog::GrabConnection::Open(ignored);
+}
+
+void InputGrab::KeepKeys(std::unique_ptr<watchdog::GrabConnection> connection) {
+  keys_ = std::move(connection);
+  if (!keys_) return;
+  // Read while unlocked too: what the server sends every client (a keymap change) must not
+  // pile up unread.
   keysNotifier_ = std::make_unique<QSocketNotifier>(keys_->Fd(), QSocketNotifier::Read);
   QObject::connect(keysNotifier_.get(), &QSocketNotifier::activated, keysNotifier_.get(),
                    [this] { ForwardKeys(); });
@@ -120,7 +139,9 @@ uint8_t InputGrab::GrabKeys() {
 }
 
 bool InputGrab::DeliverKeys() {
-  const bool alive = keys_->Read([this](const xcb_key_press_event_t& key) { Forward(key); });
+  const bool alive = keys_->Read([this](const xcb_key_press_event_t& key) {
+    if (wanted_) Forward(key);
+  });
   if (xcb_connection_t* c = x11::Connection()) xcb_flush(c);
   return alive;
 }
@@ -129,10 +150,16 @@ void InputGrab::ForwardKeys() {
   if (!keys_ || DeliverKeys()) return;
   // Not by another client (it cannot name it): the server reset, or a key that kills the
   // grabbing client. A new one is made at once.
-  log_.LogEvent("lock: the keyboard's own connection ended; making a new one");
   CloseKeys();
-  if (!wanted_) return;
+  if (!wanted_) {
+    // Unlocked: one is kept ready for the next lock.
+    KeepKeys(OpenKeysConnection());
+    return;
+  }
+  log_.LogEvent("lock: the keyboard's own connection ended; making a new one");
   OpenKeys();
+  // The crash watchdog holds a copy of the one that ended: it is given the new one.
+  if (keys_ && onKeysRenewed_) onKeysRenewed_(keys_->Fd());
   Try();
 }
 
@@ -157,7 +184,8 @@ void InputGrab::Stop() {
   if (!wanted_) return;
   wanted_ = false;
   timer_.stop();
-  CloseKeys();
+  // Kept for the next lock, its grab let go.
+  if (keys_) keys_->UngrabKeyboard();
   xcb_connection_t* c = x11::Connection();
   if (!c) return;
   if (on_[kKeyboard] != XCB_NONE) xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);

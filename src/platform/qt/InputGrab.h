@@ -65,6 +65,11 @@ class InputGrab : public QAbstractNativeEventFilter {
   // The grab connection's descriptor while the lock is up, -1 without one: the crash watchdog
   // gets a copy.
   int KeyboardConnection() const;
+  // Called with the new grab connection's descriptor when one is made anew while locked (the
+  // one before ended): the crash watchdog's copy of the old one holds nothing any more.
+  void OnKeysRenewed(std::function<void(int fd)> onRenewed) {
+    onKeysRenewed_ = std::move(onRenewed);
+  }
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -80,8 +85,14 @@ class InputGrab : public QAbstractNativeEventFilter {
   bool KeyboardHeld(xcb_window_t window) const;
   // Asks for the grab connection's grab when it is not held; the status.
   uint8_t GrabKeys();
-  // Adopts the connection handed over, else opens one (logged when it cannot).
+  // Keeps the connection there is while it lives; else adopts the one handed over, else opens
+  // one (logged when it cannot).
   void OpenKeys();
+  // A new grab connection, made ahead of a lock; null where none can be made (the lock asks
+  // again, and logs why).
+  static std::unique_ptr<watchdog::GrabConnection> OpenKeysConnection();
+  // Makes `connection` the grab connection, read from the event loop from now on.
+  void KeepKeys(std::unique_ptr<watchdog::GrabConnection> connection);
   void CloseKeys();
   // The grab connection's keys, each sent on to the program's focused window; false once the
   // connection has ended.
@@ -115,8 +126,9 @@ class InputGrab : public QAbstractNativeEventFilter {
   std::chrono::steady_clock::time_point watchdogLooked_{};
   xcb_window_t parentWatchdog_ = XCB_NONE;  // the cover of the watchdog that started us
   std::function<void()> onCovered_;
-  // The grab connection, while the lock is up; null where none could be made (the keyboard is
-  // grabbed on Qt's connection then).
+  std::function<void(int fd)> onKeysRenewed_;
+  // The grab connection, made at the start and kept from lock to lock; null where none could be
+  // made (the keyboard is grabbed on Qt's connection then).
   std::unique_ptr<watchdog::GrabConnection> keys_;
   std::unique_ptr<QSocketNotifier> keysNotifier_;
   // Handed over by the crash watchdog at this instance's start, for its first lock.
