@@ -4,13 +4,36 @@
 // which calls the C library directly.
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+using Access = int (*)(const char*, int);
+// Looked up as the library loads, or by the first call that comes earlier, with no guard held:
+// a function-local static would hold its guard while dlsym waits for the loader's lock, which
+// a thread loading a library (and calling access from a constructor) may hold while it waits
+// for that guard. Two threads looking it up at once find the same function.
+std::atomic<Access> next{nullptr};
+
+Access Next() {
+  Access found = next.load(std::memory_order_relaxed);
+  if (!found) {
+    found = reinterpret_cast<Access>(dlsym(RTLD_NEXT, "access"));
+    next.store(found, std::memory_order_relaxed);
+  }
+  return found;
+}
+
+[[gnu::constructor]] void FindNext() {
+  Next();
+}
+
+}  // namespace
+
 extern "C" int access(const char* path, int mode) {
-  using Access = int (*)(const char*, int);
-  static const auto next = reinterpret_cast<Access>(dlsym(RTLD_NEXT, "access"));
   const char* standIn = std::getenv("VARNOK_UDEV_CONTROL");
-  if (standIn && *standIn && path && std::strcmp(path, "/run/udev/control") == 0) path = standIn;
-  return next(path, mode);
+  if (standIn && *standIn && std::strcmp(path, "/run/udev/control") == 0) path = standIn;
+  return Next()(path, mode);
 }
