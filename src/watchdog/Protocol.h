@@ -52,7 +52,10 @@
 // the X server that the program's connection reached: when that one is gone, it ends.
 #pragma once
 
+#include <sys/socket.h>
+
 #include <chrono>
+#include <cstddef>
 
 namespace varnok::watchdog {
 
@@ -70,5 +73,22 @@ inline constexpr char kHeldProperty[] = "_VARNOK_LOCK_HELD";
 inline constexpr char kWatchdogProperty[] = "_VARNOK_WATCHDOG_COVER";
 inline constexpr char kStartLockedVariable[] = "VARNOK_START_LOCKED";
 inline constexpr char kKeyboardHeldVariable[] = "VARNOK_KEYBOARD_HELD";
+
+// One message on the socket with room for one descriptor passed along (SCM_RIGHTS), for
+// sendmsg and recvmsg: `header` points into the object, which therefore stays where it is made.
+struct DescriptorMessage {
+  DescriptorMessage(void* buffer, std::size_t size) : data{buffer, size} {
+    header.msg_iov = &data;
+    header.msg_iovlen = 1;
+    header.msg_control = control;
+    header.msg_controllen = sizeof control;
+  }
+  DescriptorMessage(const DescriptorMessage&) = delete;
+  DescriptorMessage& operator=(const DescriptorMessage&) = delete;
+
+  iovec data;
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  msghdr header{};
+};
 
 }  // namespace varnok::watchdog

@@ -350,17 +350,11 @@ class Watchdog {
   // Reads the socket as read() would; a grab connection made anew by the program comes with a
   // kGrabConnection byte, and takes the place of the copy held so far.
   ssize_t Receive(char* buffer, size_t size) {
-    iovec data{buffer, size};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    const ssize_t n = recvmsg(kSocketFd, &message, MSG_CMSG_CLOEXEC);
+    varnok::watchdog::DescriptorMessage message(buffer, size);
+    const ssize_t n = recvmsg(kSocketFd, &message.header, MSG_CMSG_CLOEXEC);
     if (n < 0) return n;
     int fd = -1;
-    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c))
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message.header); c; c = CMSG_NXTHDR(&message.header, c))
       if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS)
         std::memcpy(&fd, CMSG_DATA(c), sizeof fd);
     if (fd >= 0) TakeGrabConnection(fd);

@@ -131,19 +131,13 @@ void CrashWatchdog::Start() {
 void CrashWatchdog::HandKeys(int fd) {
   if (pipe_ < 0 || fd < 0) return;
   char type = watchdog::kGrabConnection;
-  iovec data{&type, 1};
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-  msghdr message{};
-  message.msg_iov = &data;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof control;
-  cmsghdr* rights = CMSG_FIRSTHDR(&message);
+  watchdog::DescriptorMessage message(&type, 1);
+  cmsghdr* rights = CMSG_FIRSTHDR(&message.header);
   rights->cmsg_level = SOL_SOCKET;
   rights->cmsg_type = SCM_RIGHTS;
   rights->cmsg_len = CMSG_LEN(sizeof(int));
   std::memcpy(CMSG_DATA(rights), &fd, sizeof fd);
-  if (sendmsg(pipe_, &message, MSG_NOSIGNAL | MSG_DONTWAIT) != 1)
+  if (sendmsg(pipe_, &message.header, MSG_NOSIGNAL | MSG_DONTWAIT) != 1)
     qWarning("varnok: cannot hand the new keyboard connection to the watchdog: %s",
              std::strerror(errno));
 }
