@@ -137,17 +137,57 @@ e2e_start_desktop() {
   e2e_start_panel
 }
 
+# e2e_new_display: a display number that no earlier run of these tests has had, and that no
+# server holds now. A process an earlier run left behind (a watchdog that connects again to
+# its display) would otherwise meet this run's server where it reused that number. The last
+# number given is kept beside the test folders, under a lock, for every run on the machine.
+e2e_new_display() {
+  local counter="${TMPDIR:-/tmp}/varnok-e2e-display" n fd
+  exec {fd}>>"$counter.lock"
+  flock "$fd"
+  n=$(cat "$counter" 2>/dev/null || true)
+  [[ $n =~ ^[0-9]+$ ]] || n=999
+  # Far above the numbers a server picks for itself (the lowest free), and below the highest
+  # a server takes.
+  while :; do
+    n=$((n >= 59999 ? 1000 : n + 1))
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
+  done
+  echo "$n" >"$counter"
+  exec {fd}>&-
+  echo "$n"
+}
+
+# e2e_start_x_server NAME FILE LOG COMMAND ARGS...: the X server COMMAND ARGS on a display of
+# e2e_new_display, its output in LOG; FILE gets the number once it listens (-displayfd). A
+# number another server took meanwhile makes it try the next one. Sets E2E_PID (the server)
+# and E2E_X_DISPLAY (":N").
+e2e_start_x_server() {
+  local name=$1 dfile=$2 xlog=$3 n try
+  shift 3
+  for try in 1 2 3 4 5; do
+    n=$(e2e_new_display)
+    : >"$dfile"
+    e2e_spawn "$@" ":$n" -displayfd 9 9>"$dfile" 2>"$xlog"
+    e2e_wait_for 10 "$name to listen on :$n" eval \
+      'grep -q "[0-9]" "$dfile" || e2e_gone "$E2E_PID"' || e2e_fail "$name did not start"
+    if grep -q '[0-9]' "$dfile"; then
+      E2E_X_DISPLAY=":$n"
+      return 0
+    fi
+    e2e_log "$name could not take :$n (try $try): $(tail -n 2 "$xlog")"
+  done
+  e2e_fail "$name found no free display"
+}
+
 # e2e_start_bare_desktop [WIDTHxHEIGHT]: Xvfb and openbox without a panel; sets DISPLAY (and
 # E2E_XVFB_PID, the server's process).
 e2e_start_bare_desktop() {
   local size=${1:-1024x768}
-  local dfile="$E2E_TMP/display"
-  : >"$dfile"
-  # -displayfd: the server picks a free display number and writes it once it listens.
-  e2e_spawn Xvfb -displayfd 9 -screen 0 "${size}x24" -nolisten tcp -noreset 9>"$dfile" 2>"$E2E_TMP/xvfb.log"
+  e2e_start_x_server Xvfb "$E2E_TMP/display" "$E2E_TMP/xvfb.log" \
+    Xvfb -screen 0 "${size}x24" -nolisten tcp -noreset
   E2E_XVFB_PID=$E2E_PID
-  e2e_wait_for 10 "Xvfb to listen" grep -q '[0-9]' "$dfile" || e2e_fail "Xvfb did not start"
-  export DISPLAY=":$(tr -dc 0-9 <"$dfile")"
+  export DISPLAY=$E2E_X_DISPLAY
   e2e_wait_for 10 "the display" xdpyinfo
 
   e2e_spawn openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1

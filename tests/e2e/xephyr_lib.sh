@@ -9,19 +9,14 @@
 # tint2 panel in Xephyr; sets DISPLAY to Xephyr's display and E2E_HOST_DISPLAY to the host's.
 e2e_start_xephyr_desktop() {
   local size=${1:-1024x768}
-  local hfile="$E2E_TMP/host-display" gfile="$E2E_TMP/display"
-  : >"$hfile"
-  : >"$gfile"
-  e2e_spawn Xvfb -displayfd 9 -screen 0 "$((${size%x*} + 64))x$((${size#*x} + 64))x24" \
-    -nolisten tcp -noreset 9>"$hfile" 2>"$E2E_TMP/host-xvfb.log"
-  e2e_wait_for 10 "the host Xvfb" grep -q '[0-9]' "$hfile" || e2e_fail "the host Xvfb did not start"
-  E2E_HOST_DISPLAY=":$(tr -dc 0-9 <"$hfile")"
+  e2e_start_x_server "the host Xvfb" "$E2E_TMP/host-display" "$E2E_TMP/host-xvfb.log" \
+    Xvfb -screen 0 "$((${size%x*} + 64))x$((${size#*x} + 64))x24" -nolisten tcp -noreset
+  E2E_HOST_DISPLAY=$E2E_X_DISPLAY
   e2e_wait_for 10 "the host display" env DISPLAY="$E2E_HOST_DISPLAY" xdpyinfo
-  DISPLAY=$E2E_HOST_DISPLAY e2e_spawn Xephyr -displayfd 9 -screen "$size" -nolisten tcp -noreset \
-    9>"$gfile" 2>"$E2E_TMP/xephyr.log"
+  DISPLAY=$E2E_HOST_DISPLAY e2e_start_x_server Xephyr "$E2E_TMP/display" "$E2E_TMP/xephyr.log" \
+    Xephyr -screen "$size" -nolisten tcp -noreset
   E2E_XVFB_PID=$E2E_PID
-  e2e_wait_for 10 "Xephyr to listen" grep -q '[0-9]' "$gfile" || e2e_fail "Xephyr did not start"
-  export DISPLAY=":$(tr -dc 0-9 <"$gfile")"
+  export DISPLAY=$E2E_X_DISPLAY
   e2e_wait_for 10 "Xephyr's display" xdpyinfo
   E2E_XEPHYR_WINDOW=$(DISPLAY=$E2E_HOST_DISPLAY xdotool search --class Xephyr | head -1)
   [ -n "$E2E_XEPHYR_WINDOW" ] || e2e_fail "no Xephyr window on the host"
