@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The session's lock request and the X server's screen saver lock the screen; the session's
-# unlock request does nothing (only the key and the password open the lock); the password
-# unlocks each time and the locked hint follows. The screen saver locks on `xset s activate`
+# The session's lock request and the X server's screen saver lock the screen; another
+# session's lock request (the same user's other login) does nothing, nor does the session's
+# unlock request (only the key and the password open the lock); the password unlocks each
+# time and the locked hint follows. The screen saver locks on `xset s activate`
 # and after its idle time (`xset s 2 2`); `xset s off` turns the idle lock off.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/session_lib.sh"
@@ -12,10 +13,13 @@ session_start_app
 e2e_wait_for 10 "the session found and the inhibitor held" session_holds 1 ||
   e2e_fail "inhibitors: $(logind inhibitors); log: $(log)"
 
-# The session's Lock signal locks; Unlock is ignored.
+# Another session's Lock signal is not this one's. It goes out first: the bus delivers one
+# sender's signals in order, so by the time this session's own has locked, the other's has come.
+logind lock c2
 logind lock
 e2e_wait_for 10 "the lock on the session's request" e2e_locked "$pid" || e2e_fail "not locked; log: $(log)"
 e2e_wait_for 10 "the locked hint" session_hint_is true || e2e_fail "hint: $(logind hint)"
+[ "$(trace_count "session lock request")" = 1 ] || e2e_fail "another session's Lock was taken; log: $(log)"
 logind unlock
 e2e_never 2 "the unlock on the session's request" e2e_unlocked "$pid" || e2e_fail "Unlock opened the lock"
 session_hint_is true || e2e_fail "the hint changed on Unlock"
