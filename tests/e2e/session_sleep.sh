@@ -33,12 +33,15 @@ e2e_locked "$pid" || e2e_fail "the resume unlocked"
 session_unlock
 e2e_wait_for 10 "the unlocked hint" session_hint_is false || e2e_fail "hint: $(logind hint)"
 
-# Already locked (the lock hot key): sleep goes on at once, under the same lock.
+# Already locked (the lock hot key): sleep goes on at once, under the same lock, with no wait
+# for the deadline and nothing said of a lock that did not hold.
 xdotool key ctrl+alt+shift+F2
 e2e_wait_for 10 "the hot key's lock" e2e_locked "$pid" || e2e_fail "not locked; log: $(log)"
 e2e_wait_for 10 "the hot key's grab" eval '[ "$(trace_count "lock covered")" = 2 ]' || e2e_fail "no grab"
 session_sleep_and_resume
 [ "$(trace_count "lock covered")" = 2 ] || e2e_fail "locked anew; log: $(log)"
+! grep -q 'sleep: the lock did not hold' "$dir/varnok.log" ||
+  e2e_fail "the sleep waited for the deadline under a lock that held; log: $(log)"
 session_unlock
 
 # Another client holds the keyboard and the pointer: the lock cannot hold, and sleep goes
