@@ -22,11 +22,21 @@
 //                                  obscured (the lock is back above it), then median and worst
 //   stack-probe destroy ID         destroys window ID (decimal or 0x hex), as any client may;
 //                                  exits 0 once the server has done it
+//   stack-probe await-map TITLE S [kill]
+//                                  prints "watching" once it watches the mapped Composite
+//                                  overlay window, then waits up to S seconds for a window
+//                                  titled TITLE to map there and prints "mapped ID PID
+//                                  UNDER...": its id, its _NET_WM_PID and the overlay window's
+//                                  children under it at that moment, bottom first (kept from
+//                                  the events, so a window gone since counts as it was); with
+//                                  "kill" its process is killed (SIGKILL) first, while the
+//                                  window is still up. Exits 1 when none came
 //   stack-probe visible S R        maps a full-screen override-redirect window for S seconds,
 //                                  raising it again every R ms (0: never); prints "visible P F
 //                                  N": the share of the time in % any of it showed, the ms until
 //                                  it was first fully obscured (-1: never), and the raises
 #include <signal.h>
+#include <sys/types.h>
 #include <unistd.h>
 #include <xcb/composite.h>
 #include <xcb/xcb.h>
@@ -38,6 +48,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -137,23 +148,27 @@ std::string Text(xcb_window_t window, xcb_atom_t property) {
           static_cast<size_t>(xcb_get_property_value_length(reply.get()))};
 }
 
+uint32_t PidOf(xcb_window_t window) {
+  Reply<xcb_get_property_reply_t> pid(xcb_get_property_reply(
+      c, xcb_get_property(c, 0, window, Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1), nullptr));
+  return pid && xcb_get_property_value_length(pid.get()) == 4
+             ? *static_cast<const uint32_t*>(xcb_get_property_value(pid.get()))
+             : 0;
+}
+
+std::string Title(xcb_window_t window) {
+  std::string name = Text(window, Atom("_NET_WM_NAME"));
+  return name.empty() ? Text(window, XCB_ATOM_WM_NAME) : name;
+}
+
 int Overlay() {
   const xcb_window_t overlay = FindOverlay();
   if (overlay == XCB_NONE) return 0;
-  const xcb_atom_t pidAtom = Atom("_NET_WM_PID");
-  const xcb_atom_t nameAtom = Atom("_NET_WM_NAME");
   for (xcb_window_t w : Children(overlay)) {
     Reply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
     if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
-    Reply<xcb_get_property_reply_t> pid(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
-    const uint32_t pidValue = pid && xcb_get_property_value_length(pid.get()) == 4
-                                  ? *static_cast<const uint32_t*>(xcb_get_property_value(pid.get()))
-                                  : 0;
-    std::string name = Text(w, nameAtom);
-    if (name.empty()) name = Text(w, XCB_ATOM_WM_NAME);
-    std::printf("%u\t%u\t%s\n", w, pidValue, name.c_str());
+    std::printf("%u\t%u\t%s\n", w, PidOf(w), Title(w).c_str());
   }
   return 0;
 }
@@ -274,6 +289,103 @@ int Visible(double seconds, int raiseMs) {
   return 0;
 }
 
+// The overlay window's children, bottom first, as its SubstructureNotify events change them.
+class ChildOrder {
+ public:
+  explicit ChildOrder(std::vector<xcb_window_t> children) : order_(std::move(children)) {}
+
+  void OnEvent(const xcb_generic_event_t& event, xcb_window_t parent) {
+    switch (event.response_type & ~0x80) {
+      case XCB_CREATE_NOTIFY:
+        Top(reinterpret_cast<const xcb_create_notify_event_t&>(event).window);
+        break;
+      case XCB_REPARENT_NOTIFY: {
+        const auto& e = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
+        if (e.parent == parent)
+          Top(e.window);
+        else
+          Remove(e.window);
+        break;
+      }
+      case XCB_DESTROY_NOTIFY:
+        Remove(reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window);
+        break;
+      case XCB_CONFIGURE_NOTIFY: {
+        const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+        if (e.event != parent) break;
+        Remove(e.window);
+        const auto sibling = std::find(order_.begin(), order_.end(), e.above_sibling);
+        order_.insert(sibling == order_.end() ? order_.begin() : sibling + 1, e.window);
+        break;
+      }
+      case XCB_CIRCULATE_NOTIFY: {
+        const auto& e = reinterpret_cast<const xcb_circulate_notify_event_t&>(event);
+        Remove(e.window);
+        if (e.place == XCB_PLACE_ON_TOP)
+          order_.push_back(e.window);
+        else
+          order_.insert(order_.begin(), e.window);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  std::vector<xcb_window_t> Under(xcb_window_t window) const {
+    const auto at = std::find(order_.begin(), order_.end(), window);
+    return {order_.begin(), at};
+  }
+
+ private:
+  void Top(xcb_window_t window) {
+    Remove(window);
+    order_.push_back(window);
+  }
+  void Remove(xcb_window_t window) { std::erase(order_, window); }
+
+  std::vector<xcb_window_t> order_;
+};
+
+int AwaitMap(const std::string& title, double seconds, bool killIt) {
+  const xcb_window_t overlay = FindOverlay();
+  if (overlay == XCB_NONE) {
+    std::fprintf(stderr, "stack-probe: the overlay window is not mapped\n");
+    return 2;
+  }
+  // Under a server grab, no child changes between the selection and the look at the children.
+  xcb_grab_server(c);
+  const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  xcb_change_window_attributes(c, overlay, XCB_CW_EVENT_MASK, &mask);
+  ChildOrder order(Children(overlay));
+  xcb_ungrab_server(c);
+  xcb_flush(c);
+  std::printf("watching\n");
+  std::fflush(stdout);
+  using Clock = std::chrono::steady_clock;
+  const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(seconds));
+  while (Clock::now() < end) {
+    Reply<xcb_generic_event_t> event(xcb_poll_for_event(c));
+    if (!event) {
+      if (xcb_connection_has_error(c)) return 2;
+      usleep(200);
+      continue;
+    }
+    order.OnEvent(*event, overlay);
+    if ((event->response_type & ~0x80) != XCB_MAP_NOTIFY) continue;
+    const xcb_window_t window = reinterpret_cast<xcb_map_notify_event_t*>(event.get())->window;
+    if (Title(window) != title) continue;
+    const uint32_t pid = PidOf(window);
+    if (killIt && pid > 0) kill(static_cast<pid_t>(pid), SIGKILL);
+    std::printf("mapped %u %u", window, pid);
+    for (xcb_window_t under : order.Under(window)) std::printf(" %u", under);
+    std::printf("\n");
+    return 0;
+  }
+  return 1;
+}
+
 int Destroy(xcb_window_t window) {
   Reply<xcb_generic_error_t> error(xcb_request_check(c, xcb_destroy_window_checked(c, window)));
   if (!error) return 0;
@@ -297,6 +409,8 @@ int main(int argc, char** argv) {
   if (mode == "measure" && argc == 3) return Measure(arg(2));
   if (mode == "destroy" && argc == 3) return Destroy(arg(2));
   if (mode == "visible" && argc == 4) return Visible(std::strtod(argv[2], nullptr), arg(3));
+  if (mode == "await-map" && (argc == 4 || (argc == 5 && std::string(argv[4]) == "kill")))
+    return AwaitMap(argv[2], std::strtod(argv[3], nullptr), argc == 5);
   if (mode == "below" && argc >= 4) {
     std::vector<xcb_window_t> uppers;
     for (int i = 3; i < argc; ++i) uppers.push_back(arg(i));
@@ -304,6 +418,6 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr,
                "usage: stack-probe window X Y W H | overlay-window X Y W H | overlay | dock H | "
-               "below A B... | measure N | visible S R | destroy ID\n");
+               "below A B... | measure N | visible S R | destroy ID | await-map TITLE S [kill]\n");
   return 2;
 }
