@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Killing the program between tries gives no free ones. Locked with its crash watchdog, three
-# wrong passwords, and the program is killed as soon as the fourth one's box is up: the count
-# of 4 is in the user's state folder (mode 0600) already. The instance the watchdog starts
+# wrong passwords, and the program is killed as the fourth one's box maps, while it is up:
+# the count of 4 is in the user's state folder (mode 0600) already. The instance the watchdog starts
 # goes on with it: one more wrong password is the fifth, with its 4 s wait; the right one
 # unlocks once the wait is over and starts the count again.
 source "$(dirname "$0")/lib.sh"
@@ -49,15 +49,19 @@ for n in 1 2 3; do
   try "wrong$n"
   wrong "$n"
 done
+# The probe kills the program the moment the box maps, before the guard can close it: a count
+# written once the box is closed never comes.
+e2e_spawn "$VARNOK_STACK_PROBE" await-map "错误" 60 kill >"$E2E_TMP/fourth"
+e2e_wait_for 10 "the probe to watch" grep -q watching "$E2E_TMP/fourth" || e2e_fail "no probe"
 try wrong4
-e2e_wait_for 10 "the fourth box" eval '[ "$(e2e_boxes "$dir/varnok.log" "$wrong_box")" -ge 4 ]' ||
-  e2e_fail "no fourth box; log: $(log)"
+e2e_wait_for 10 "the fourth box" grep -q "^mapped [0-9]* $pid " "$E2E_TMP/fourth" ||
+  e2e_fail "no fourth box of $pid: $(cat "$E2E_TMP/fourth"); log: $(log)"
+e2e_wait_for 5 "the program to die" e2e_gone "$pid" || e2e_fail "still alive"
+[ "$(e2e_boxes "$dir/varnok.log" "$wrong_box")" = 4 ] || e2e_fail "not the fourth box; log: $(log)"
 [ "$(kept_field 3)" = 4 ] || e2e_fail "not kept before the box: $(cat "$kept" 2>&1)"
 [ "$(stat -c %a "$kept")" = 600 ] || e2e_fail "readable by others: $(stat -c %a "$kept")"
 [ "$(stat -c %a "$(dirname "$kept")")" = 700 ] || e2e_fail "the state folder is open to others"
 
-kill -KILL "$pid"
-e2e_wait_for 5 "the program to die" e2e_gone "$pid" || e2e_fail "still alive"
 e2e_wait_for 10 "a new instance" eval '[ -n "$(other_instance "$pid")" ]' ||
   e2e_fail "nothing started again; log: $(log)"
 pid=$(other_instance "$pid")
