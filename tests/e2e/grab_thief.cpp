@@ -1,13 +1,15 @@
-// grab-thief: another client racing the lock for the keyboard, for the crash tests. It has a
-// small override-redirect window of its own (the lock stays above it).
+// grab-thief: another client racing the lock for the keyboard (and the pointer), for the crash
+// tests. It has a small override-redirect window of its own (the lock stays above it).
 //
 //   grab-thief      commands on stdin, one a line; replies on stdout
 //     try           one keyboard grab: "free" when it got it (let go at once), else "held"
 //     race          "racing", then until "stop", every millisecond: gives its window the
 //                   focus, types a key with XTEST and tries the keyboard grab (one it gets is
 //                   let go at once)
-//     stop          "stopped GRABBED LEAKED TYPED": the grabs it got, the key presses that
-//                   reached it and the keys it typed while racing
+//     race-pointer  the same, and the pointer grab beside the keyboard's each time
+//     stop          "stopped GRABBED LEAKED TYPED POINTER": the keyboard grabs it got, the key
+//                   presses that reached it, the keys it typed and the pointer grabs it got
+//                   while racing
 #include <poll.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -45,41 +48,50 @@ class Thief {
   }
   bool Ok() const { return !xcb_connection_has_error(c_) && key_ != 0; }
 
-  // The grab's answer comes after every key typed before it has been delivered.
-  bool Grab() {
-    Reply<xcb_grab_keyboard_reply_t> reply(
-        xcb_grab_keyboard_reply(c_,
-                                xcb_grab_keyboard(c_, 0, window_, XCB_CURRENT_TIME,
-                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-                                nullptr));
+  // The grab's answer comes after every key typed before it has been delivered. The pointer
+  // grab, when asked for, goes out beside it: one round trip for both.
+  bool Grab(bool pointerToo = false) {
+    const xcb_grab_keyboard_cookie_t keyboard = xcb_grab_keyboard(
+        c_, 0, window_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    std::optional<xcb_grab_pointer_cookie_t> pointer;
+    if (pointerToo)
+      pointer = xcb_grab_pointer(c_, 0, window_, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                                 XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
+    Reply<xcb_grab_keyboard_reply_t> reply(xcb_grab_keyboard_reply(c_, keyboard, nullptr));
     const bool got = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
-    if (got) {
-      xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
-      xcb_flush(c_);
+    if (got) xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
+    if (pointer) {
+      Reply<xcb_grab_pointer_reply_t> pointerReply(xcb_grab_pointer_reply(c_, *pointer, nullptr));
+      if (pointerReply && pointerReply->status == XCB_GRAB_STATUS_SUCCESS) {
+        ++pointerGrabbed_;
+        xcb_ungrab_pointer(c_, XCB_CURRENT_TIME);
+      }
     }
+    xcb_flush(c_);
     while (Reply<xcb_generic_event_t> event{xcb_poll_for_event(c_)})
       if ((event->response_type & 0x7F) == XCB_KEY_PRESS) ++leaked_;
     return got;
   }
 
-  void Steal() {
+  void Steal(bool pointerToo) {
     xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
     xcb_test_fake_input(c_, XCB_KEY_PRESS, key_, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_test_fake_input(c_, XCB_KEY_RELEASE, key_, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     ++typed_;
-    if (Grab()) ++grabbed_;
+    if (Grab(pointerToo)) ++grabbed_;
   }
 
-  void Reset() { grabbed_ = leaked_ = typed_ = 0; }
+  void Reset() { grabbed_ = leaked_ = typed_ = pointerGrabbed_ = 0; }
   std::string Counts() const {
-    return std::to_string(grabbed_) + " " + std::to_string(leaked_) + " " + std::to_string(typed_);
+    return std::to_string(grabbed_) + " " + std::to_string(leaked_) + " " + std::to_string(typed_) +
+           " " + std::to_string(pointerGrabbed_);
   }
 
  private:
   xcb_connection_t* c_;
   xcb_window_t window_ = XCB_WINDOW_NONE;
   xcb_keycode_t key_ = 0;
-  long grabbed_ = 0, leaked_ = 0, typed_ = 0;
+  long grabbed_ = 0, leaked_ = 0, typed_ = 0, pointerGrabbed_ = 0;
 };
 
 }  // namespace
@@ -92,7 +104,7 @@ int main() {
     std::fprintf(stderr, "grab-thief: no XTEST or no key for 'x'\n");
     return 1;
   }
-  bool racing = false;
+  bool racing = false, pointerToo = false;
   auto next = std::chrono::steady_clock::now();
   for (;;) {
     pollfd in{STDIN_FILENO, POLLIN, 0};
@@ -102,9 +114,10 @@ int main() {
       std::string reply;
       if (line == "try") {
         reply = thief.Grab() ? "free" : "held";
-      } else if (line == "race") {
+      } else if (line == "race" || line == "race-pointer") {
         thief.Reset();
         racing = true;
+        pointerToo = line == "race-pointer";
         reply = "racing";
       } else if (line == "stop") {
         racing = false;
@@ -116,7 +129,7 @@ int main() {
       std::fflush(stdout);
     }
     if (!racing) continue;
-    thief.Steal();
+    thief.Steal(pointerToo);
     next += std::chrono::milliseconds(1);
     const auto now = std::chrono::steady_clock::now();
     if (next < now) next = now;

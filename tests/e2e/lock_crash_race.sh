@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# A crash hands the keyboard on with no gap. Another client (grab-thief) races the lock: every
-# millisecond it takes the focus, types a key and tries the keyboard grab. While it races, the
-# locked program is killed with SIGKILL, then stopped with SIGSTOP (the watchdog kills it as
-# hung); each time the watchdog covers and the instance it starts takes over. The other client
-# never gets the grab and no key reaches it. After the unlock it gets the grab at once: no
-# cover and no grab of a dead program's connection stays behind.
+# A crash hands the keyboard and the pointer on with no gap. Another client (grab-thief) races
+# the lock: every millisecond it takes the focus, types a key and tries the keyboard grab and
+# the pointer grab. While it races, the locked program is killed with SIGKILL, then stopped
+# with SIGSTOP (the watchdog kills it as hung); each time the watchdog covers and the instance
+# it starts takes over. The other client never gets either grab and no key reaches it. After
+# the unlock it gets the grab at once: no cover and no grab of a dead program's connection
+# stays behind.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lock_lib.sh"
 e2e_init
@@ -18,7 +19,7 @@ thief try
 [ "$reply" = held ] || e2e_fail "the lock holds no keyboard grab"
 
 for signal in KILL STOP; do
-  lock_thief_race
+  lock_thief_race pointer
   old=$pid
   lock_signal "$signal"
   lock_next_instance "$old"

@@ -100,8 +100,8 @@ lock_unlock() {
 
 # lock_start_thief: grab-thief (tests/e2e/grab_thief.cpp: another client that races the lock for
 # the keyboard) as a coprocess. `thief COMMAND` puts its answer in $reply; lock_keyboard_free:
-# its one grab got the keyboard; lock_thief_race: it races; lock_thief_lost WHAT: it stops, and
-# got neither the grab nor a key while WHAT happened.
+# its one grab got the keyboard; lock_thief_race [pointer]: it races (for the pointer grab too);
+# lock_thief_lost WHAT: it stops, and got neither grab nor a key while WHAT happened.
 lock_start_thief() {
   local bin
   bin="$(dirname "$VARNOK_BIN_DIR")/tests/e2e/grab-thief"
@@ -115,15 +115,16 @@ thief() {
 }
 lock_keyboard_free() { thief try && [ "$reply" = free ]; }
 lock_thief_race() {
-  thief race
+  thief "race${1:+-$1}"
   [ "$reply" = racing ] || e2e_fail "grab thief: $reply"
 }
 lock_thief_lost() {
-  local what grabbed leaked typed
+  local what grabbed leaked typed pointer
   thief stop
-  e2e_log "$1: the other client's grabs, keys that reached it, keys typed: $reply"
-  read -r what grabbed leaked typed <<<"$reply"
+  e2e_log "$1: the other client's keyboard grabs, keys that reached it, keys typed, pointer grabs: $reply"
+  read -r what grabbed leaked typed pointer <<<"$reply"
   [ "$what" = stopped ] && ((typed > 0)) || e2e_fail "grab thief: $reply"
   [ "$grabbed" = 0 ] && [ "$leaked" = 0 ] ||
     e2e_fail "$1: the other client got the keyboard $grabbed times and $leaked keys"
+  [ "$pointer" = 0 ] || e2e_fail "$1: the other client got the pointer $pointer times"
 }
