@@ -1,6 +1,7 @@
 // The lock takes the keymap's grab-breaking actions away and puts back exactly those: the
 // server's two names in any case and nothing else, a record that survives a keymap loaded
-// by another client meanwhile, and a kept form that refuses anything but such actions.
+// by another client meanwhile, and a kept form, every keyboard's, that refuses anything but
+// such actions.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -77,12 +78,15 @@ TEST(GrabBreakActions, AnotherClientsKeymapWhileLockedIsTheOneLeft) {
 }
 
 TEST(GrabBreakActions, KeptFormRoundTripsAndRefusesOtherBytes) {
-  const gb::Record record = {{63, 4, kClear}, {106, 1, Private("ungrab")}};
-  EXPECT_EQ(gb::Parse(gb::Serialize(record)), record);
-  EXPECT_EQ(gb::Parse(""), gb::Record{});
-  EXPECT_FALSE(gb::Parse(gb::Serialize(record).substr(1)));  // not whole entries
+  // Each keyboard's own: device ids up to 65535, the core keyboard's 0x100 among them.
+  const gb::Records records = {{3, {{63, 4, kClear}, {106, 1, Private("ungrab")}}},
+                               {0x100, {{106, 4, kUngrab}}},
+                               {0x1234, {{9, 0, kClear}}}};
+  EXPECT_EQ(gb::Parse(gb::Serialize(records)), records);
+  EXPECT_EQ(gb::Parse(""), gb::Records{});
+  EXPECT_FALSE(gb::Parse(gb::Serialize(records).substr(1)));  // not whole entries
   // A record naming any other action would have the unlock write it into the keymap.
-  EXPECT_FALSE(gb::Parse(gb::Serialize({{63, 0, kSetMods}})));
+  EXPECT_FALSE(gb::Parse(gb::Serialize({{3, {{63, 0, kSetMods}}}})));
 }
 
 }  // namespace
