@@ -3,9 +3,10 @@
 # ends every grab at Ctrl+Alt+KP_Divide (XF86Ungrab) and kills the client holding one at
 # Ctrl+Alt+KP_Multiply (XF86ClearGrab). While locked both are pressed again and again with
 # text typed after each: the program lives on (no crash, no watchdog cover), the screen stays
-# covered and nothing reaches the xterm. A keymap loaded again while locked is scrubbed too; so
-# is the keymap after a crash, while the watchdog covers and under the instance it starts. At
-# each unlock the server's keymap is exactly what it was before the lock.
+# covered and nothing reaches the xterm; the keys leave the keymap before the grabs are asked
+# for. A keymap loaded again while locked is scrubbed too; so is the keymap after a crash,
+# while the watchdog covers and under the instance it starts. At each unlock the server's
+# keymap is exactly what it was before the lock.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lock_lib.sh"
 e2e_init
@@ -30,6 +31,12 @@ scrubs() { grep -c '^grab-breaking keys off' "$dir/varnok.log" || true; }
 covers() { grep -c '^lock covered' "$dir/varnok.log" || true; }
 
 lock_start_locked watchdog
+# The keys leave the keymap before the grabs are asked for: no key can end a grab once held.
+first_line() { grep -n -m1 "^$1" "$dir/varnok.log" | cut -d: -f1; }
+off=$(first_line 'grab-breaking keys off')
+held=$(first_line 'grab held')
+[ -n "$off" ] && [ -n "$held" ] && ((off < held)) ||
+  e2e_fail "the grabs were asked for before the keys left the keymap; log: $(log)"
 
 # press_all WHAT: both keys, three times each, with text after each press. The grabs are
 # never lost (InputGrab traces "lock covered" each time it takes them again).
