@@ -21,7 +21,12 @@ e2e_wait_for 5 "the server to act on the key" grep -q "killing their owners" "$E
   e2e_fail "XF86ClearGrab did nothing: $(cat "$E2E_TMP/xvfb.log")"
 e2e_start_grab_holder
 kill "$E2E_HOLDER_PID"
-keymap() { xkbcomp -xkb "$DISPLAY" - 2>/dev/null; }
+# The keymap's text form, and its key actions as the server holds them: the text shows only
+# actions written out by hand (tests/e2e/key_actions.cpp).
+keymap() {
+  xkbcomp -xkb "$DISPLAY" - 2>/dev/null
+  "$(dirname "$VARNOK_BIN_DIR")/tests/e2e/key-actions"
+}
 before=$(keymap)
 same_keymap() { [ "$(keymap)" = "$before" ]; }
 e2e_start_typing_victim
