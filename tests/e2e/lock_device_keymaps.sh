@@ -2,11 +2,11 @@
 # Grab-breaking keys in a keyboard's own keymap never open the lock either. Each keyboard
 # device has a keymap of its own, which the server consults for that device's keys: the
 # physical keyboard (Xephyr's) is given one of another layout with XF86Ungrab and
-# XF86ClearGrab (grab:break_actions) while the core keymap has none. While locked both are pressed on it 20
-# times, with text after each, while another client races for the keyboard: it gets neither
-# the grab nor a key, and the program never loses its grabs. The same after that keymap is
-# loaded onto the device again while locked, and on a keyboard added while locked. At the
-# unlock each keyboard's keymap is what it was.
+# XF86ClearGrab (grab:break_actions) while the core keymap has none. While locked both are
+# pressed on it 20 times, with text after each, while another client races for the keyboard:
+# it gets neither the grab nor a key, and the program never loses its grabs. The same after
+# that keymap is loaded onto the device again while locked; a keyboard added while locked is
+# scrubbed too. At the unlock each keyboard's keymap is what it was.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lock_lib.sh"
 source "$(dirname "$0")/xephyr_lib.sh"
@@ -72,7 +72,6 @@ press_on_device "a keymap loaded onto the device while locked"
 # A keyboard added while locked (a new master brings a keyboard of its own, with its XTEST
 # keyboard) is watched too: a keymap loaded onto it is scrubbed.
 xinput create-master e2e-added
-e2e_before_cleanup 'xinput remove-master "e2e-added pointer" 2>/dev/null || true'
 e2e_wait_for 5 "the added keyboard" xinput list --id-only "e2e-added XTEST keyboard" ||
   e2e_fail "no keyboard added: $(xinput list)"
 added=$(xinput list --id-only "e2e-added XTEST keyboard")
@@ -84,5 +83,6 @@ lock_unlock
 same_keymap() { [ "$(device_keymap "$keyboard")" = "$before" ]; }
 e2e_wait_for 5 "the device's keymap as it was" same_keymap ||
   e2e_fail "the device's keymap differs after the unlock: $(diff <(echo "$before") <(device_keymap "$keyboard") | head -20)"
-[ "$(breaking_actions "$added")" -gt 0 ] || e2e_fail "the added keyboard's actions were not put back"
+e2e_wait_for 5 "the added keyboard's actions back" eval '[ "$(breaking_actions "$added")" -gt 0 ]' ||
+  e2e_fail "the added keyboard's actions were not put back"
 e2e_log "ok"
