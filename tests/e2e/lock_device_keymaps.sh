@@ -43,7 +43,7 @@ covers() { grep -c '^lock covered' "$dir/varnok.log" || true; }
 # press_on_device WHAT: both keys, 10 times each, on the physical keyboard, with text after
 # each, while the other client races for the keyboard.
 press_on_device() {
-  local i n
+  local i n broken=0
   n=$(covers)
   lock_thief_race
   for i in $(seq 10); do
@@ -53,9 +53,9 @@ press_on_device() {
     e2e_physical_type "c$i"
   done
   # Xephyr reads the last keys from its host a moment later: the race goes on meanwhile.
-  e2e_never 2 "the lock gone ($1)" eval '! e2e_alive "$pid" || ! e2e_locked "$pid"' ||
-    e2e_fail "the lock broke ($1); log: $(log)"
+  e2e_never 2 "the lock gone ($1)" eval '! e2e_alive "$pid" || ! e2e_locked "$pid"' || broken=1
   lock_thief_lost "$1"
+  ((broken == 0)) || e2e_fail "the lock broke ($1); log: $(log)"
   [ "$(covers)" = "$n" ] || e2e_fail "the grabs were lost and taken again ($1); log: $(log)"
 }
 press_on_device "the device's own keymap"
