@@ -3,9 +3,10 @@
 # ends every grab at Ctrl+Alt+KP_Divide (XF86Ungrab) and kills the client holding one at
 # Ctrl+Alt+KP_Multiply (XF86ClearGrab). While locked both are pressed again and again with
 # text typed after each: the program lives on (no crash, no watchdog cover), the screen stays
-# covered and nothing reaches the xterm. A keymap loaded again while locked is scrubbed too; so
-# is the keymap after a crash, while the watchdog covers and under the instance it starts. At
-# each unlock the server's keymap is exactly what it was before the lock.
+# covered and nothing reaches the xterm; the keys leave the keymap before the grabs are asked
+# for. A keymap loaded again while locked is scrubbed too; so is the keymap after a crash,
+# while the watchdog covers and under the instance it starts. At each unlock the server's
+# keymap is exactly what it was before the lock.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lock_lib.sh"
 e2e_init
@@ -20,7 +21,12 @@ e2e_wait_for 5 "the server to act on the key" grep -q "killing their owners" "$E
   e2e_fail "XF86ClearGrab did nothing: $(cat "$E2E_TMP/xvfb.log")"
 e2e_start_grab_holder
 kill "$E2E_HOLDER_PID"
-keymap() { xkbcomp -xkb "$DISPLAY" - 2>/dev/null; }
+# The keymap's text form, and its key actions as the server holds them: the text shows only
+# actions written out by hand (tests/e2e/key_actions.cpp).
+keymap() {
+  xkbcomp -xkb "$DISPLAY" - 2>/dev/null
+  "$(dirname "$VARNOK_BIN_DIR")/tests/e2e/key-actions"
+}
 before=$(keymap)
 same_keymap() { [ "$(keymap)" = "$before" ]; }
 e2e_start_typing_victim
@@ -30,6 +36,12 @@ scrubs() { grep -c '^grab-breaking keys off' "$dir/varnok.log" || true; }
 covers() { grep -c '^lock covered' "$dir/varnok.log" || true; }
 
 lock_start_locked watchdog
+# The keys leave the keymap before the grabs are asked for: no key can end a grab once held.
+first_line() { grep -n -m1 "^$1" "$dir/varnok.log" | cut -d: -f1; }
+off=$(first_line 'grab-breaking keys off')
+held=$(first_line 'grab held')
+[ -n "$off" ] && [ -n "$held" ] && ((off < held)) ||
+  e2e_fail "the grabs were asked for before the keys left the keymap; log: $(log)"
 
 # press_all WHAT: both keys, three times each, with text after each press. The grabs are
 # never lost (InputGrab traces "lock covered" each time it takes them again).

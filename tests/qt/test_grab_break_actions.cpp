@@ -1,12 +1,27 @@
 // The lock takes the keymap's grab-breaking actions away and puts back exactly those: the
 // server's two names in any case and nothing else, a record that survives a keymap loaded
-// by another client meanwhile, and a kept form that refuses anything but such actions.
+// by another client meanwhile and leaves what it wrote, and a kept form, every keyboard's,
+// that refuses anything but such actions.
 #include <gtest/gtest.h>
 
+#include <iomanip>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/qt/GrabBreakActions.h"
+
+namespace varnok::platform::grabbreak {
+// A key as its keycode and its actions' bytes, in a failure's message.
+void PrintTo(const Key& key, std::ostream* out) {
+  *out << int{key.keycode} << ':';
+  for (const Action& action : key.actions) {
+    *out << ' ';
+    for (const uint8_t byte : action)
+      *out << std::hex << std::setw(2) << std::setfill('0') << int{byte} << std::dec;
+  }
+}
+}  // namespace varnok::platform::grabbreak
 
 namespace gb = varnok::platform::grabbreak;
 
@@ -67,22 +82,44 @@ TEST(GrabBreakActions, AnotherClientsKeymapWhileLockedIsTheOneLeft) {
       {63, {kNone, kNone, kNone, kNone, kNone}}, {90, {kUngrab}}, {106, {kNone, kSetMods}}};
   const gb::Record merged = gb::Merge(record, loaded);
   EXPECT_EQ(merged, (gb::Record{{90, 0, kUngrab}, {63, 4, kClear}}));
+}
 
-  // A key whose actions were cut short, or that is gone, gets nothing back.
-  const std::vector<gb::Key> shorter = {{63, {kNone}}, {90, {kNone}}};
-  const std::vector<gb::Key> back = gb::Restored(merged, shorter);
-  ASSERT_EQ(back.size(), 1u);
-  EXPECT_EQ(back[0].keycode, 90);
-  EXPECT_EQ(back[0].actions, std::vector<gb::Action>{kUngrab});
+// At the unlock an action goes back only where its place still holds none: whatever another
+// client wrote there meanwhile stays.
+TEST(GrabBreakActions, RestoredOnlyWhereThePlaceHoldsNoAction) {
+  const gb::Record record = {{63, 4, kClear}, {106, 1, kUngrab}};
+  const std::vector<gb::Key> left = {{63, {kNone, kNone, kNone, kNone, kNone}},
+                                     {106, {kNone, kNone}}};
+  const gb::Key back63 = {63, {kNone, kNone, kNone, kNone, kClear}};
+  const gb::Key back106 = {106, {kNone, kUngrab}};
+  struct Case {
+    const char* what;
+    std::vector<gb::Key> keymap;
+    std::vector<gb::Key> back;
+  } cases[] = {
+      {"both as left", left, {back63, back106}},
+      {"another action in one place",
+       {{63, {kNone, kNone, kNone, kNone, kSetMods}}, left[1]},
+       {back106}},
+      {"another action in both",
+       {{63, {kNone, kNone, kNone, kNone, kSetMods}}, {106, {kNone, kSetMods}}},
+       {}},
+      {"a key cut short", {{63, {kNone}}, left[1]}, {back106}},
+      {"a key gone", {left[1]}, {back106}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(gb::Restored(record, c.keymap), c.back) << c.what;
 }
 
 TEST(GrabBreakActions, KeptFormRoundTripsAndRefusesOtherBytes) {
-  const gb::Record record = {{63, 4, kClear}, {106, 1, Private("ungrab")}};
-  EXPECT_EQ(gb::Parse(gb::Serialize(record)), record);
-  EXPECT_EQ(gb::Parse(""), gb::Record{});
-  EXPECT_FALSE(gb::Parse(gb::Serialize(record).substr(1)));  // not whole entries
+  // Each keyboard's own: device ids up to 65535, the core keyboard's 0x100 among them.
+  const gb::Records records = {{3, {{63, 4, kClear}, {106, 1, Private("ungrab")}}},
+                               {0x100, {{106, 4, kUngrab}}},
+                               {0x1234, {{9, 0, kClear}}}};
+  EXPECT_EQ(gb::Parse(gb::Serialize(records)), records);
+  EXPECT_EQ(gb::Parse(""), gb::Records{});
+  EXPECT_FALSE(gb::Parse(gb::Serialize(records).substr(1)));  // not whole entries
   // A record naming any other action would have the unlock write it into the keymap.
-  EXPECT_FALSE(gb::Parse(gb::Serialize({{63, 0, kSetMods}})));
+  EXPECT_FALSE(gb::Parse(gb::Serialize({{3, {{63, 0, kSetMods}}}})));
 }
 
 }  // namespace

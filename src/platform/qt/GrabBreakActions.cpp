@@ -10,7 +10,7 @@ namespace {
 
 constexpr uint8_t kPrivate = 0x86;  // XkbSA_XFree86Private
 constexpr uint8_t kNoAction = 0;
-constexpr size_t kSlotBytes = 2 + sizeof(Action);
+constexpr size_t kSlotBytes = 4 + sizeof(Action);
 
 bool NamedCaseless(const Action& action, std::string_view name) {
   // The server compares the data as a string, up to its first zero byte.
@@ -78,27 +78,32 @@ std::vector<Key> Restored(const Record& record, const std::vector<Key>& keymap) 
   return changed;
 }
 
-std::string Serialize(const Record& record) {
+std::string Serialize(const Records& records) {
   std::string bytes;
-  for (const Slot& slot : record) {
-    bytes += static_cast<char>(slot.keycode);
-    bytes += static_cast<char>(slot.index);
-    bytes.append(slot.action.begin(), slot.action.end());
-  }
+  for (const auto& [device, record] : records)
+    for (const Slot& slot : record) {
+      bytes += static_cast<char>(device & 0xFF);
+      bytes += static_cast<char>(device >> 8);
+      bytes += static_cast<char>(slot.keycode);
+      bytes += static_cast<char>(slot.index);
+      bytes.append(slot.action.begin(), slot.action.end());
+    }
   return bytes;
 }
 
-std::optional<Record> Parse(const std::string& bytes) {
+std::optional<Records> Parse(const std::string& bytes) {
   if (bytes.size() % kSlotBytes != 0) return std::nullopt;
-  Record record;
+  Records records;
   for (size_t at = 0; at < bytes.size(); at += kSlotBytes) {
-    Slot slot{static_cast<uint8_t>(bytes[at]), static_cast<uint8_t>(bytes[at + 1]), {}};
-    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at + 2), slot.action.size(),
+    const auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[at + i]); };
+    const auto device = static_cast<uint16_t>(byte(0) | byte(1) << 8);
+    Slot slot{byte(2), byte(3), {}};
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at + 4), slot.action.size(),
                 slot.action.begin());
     if (!BreaksGrabs(slot.action)) return std::nullopt;
-    record.push_back(slot);
+    records[device].push_back(slot);
   }
-  return record;
+  return records;
 }
 
 }  // namespace varnok::platform::grabbreak

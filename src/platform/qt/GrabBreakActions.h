@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ using Action = std::array<uint8_t, 8>;
 struct Key {
   uint8_t keycode = 0;
   std::vector<Action> actions;
+  bool operator==(const Key&) const = default;
 };
 
 // An action taken away: where it was (key and place among the key's actions) and what.
@@ -31,6 +33,9 @@ struct Slot {
   bool operator==(const Slot&) const = default;
 };
 using Record = std::vector<Slot>;
+// Every keyboard's record, by its X input device id: each keyboard has a keymap of its own,
+// and the server acts on the one of the keyboard a key comes from.
+using Records = std::map<uint16_t, Record>;
 
 // The server's "Ungrab" or "ClsGrb" private action (its name in any case).
 bool BreaksGrabs(const Action& action);
@@ -48,10 +53,11 @@ std::vector<Key> Scrubbed(const std::vector<Key>& keymap);
 // holds no action; keys with nothing to put back are left out.
 std::vector<Key> Restored(const Record& record, const std::vector<Key>& keymap);
 
-// The record as the root window's property keeps it (ten bytes an entry), so an instance
-// started again after a crash puts back what the dead one took away.
-std::string Serialize(const Record& record);
-// Nothing when the bytes are not such a record, or name an action that breaks no grab.
-std::optional<Record> Parse(const std::string& bytes);
+// The records as the root window's property keeps them (twelve bytes an entry: the device,
+// then the slot), so an instance started again after a crash puts back what the dead one
+// took away.
+std::string Serialize(const Records& records);
+// Nothing when the bytes are not such records, or name an action that breaks no grab.
+std::optional<Records> Parse(const std::string& bytes);
 
 }  // namespace varnok::platform::grabbreak

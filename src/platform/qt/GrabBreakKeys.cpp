@@ -7,6 +7,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 
 #include <algorithm>
 #include <cstring>
@@ -20,6 +21,8 @@ namespace {
 
 constexpr char kRecordProperty[] = "_VARNOK_GRAB_BREAK_ACTIONS";
 constexpr unsigned kMapParts = XkbKeyTypesMask | XkbKeySymsMask | XkbKeyActionsMask;
+// A keyboard's keymap changed or replaced: for each keyboard, as it is scrubbed.
+constexpr unsigned kMapEvents = XkbMapNotifyMask | XkbNewKeyboardNotifyMask;
 
 struct FreeKeymap {
   void operator()(XkbDescPtr keymap) const { XkbFreeKeyboard(keymap, 0, True); }
@@ -53,7 +56,7 @@ std::vector<grabbreak::Key> KeyActions(const XkbDescRec& keymap) {
   return keys;
 }
 
-// Writes the changed keys' actions into the server's keymap (every keyboard of the core one).
+// Writes the changed keys' actions into the server's keymap, of the keyboard it was read from.
 void Apply(Display* display, XkbDescRec& keymap, const std::vector<grabbreak::Key>& changed) {
   if (changed.empty()) return;
   int first = 255, last = 0;
@@ -69,6 +72,20 @@ void Apply(Display* display, XkbDescRec& keymap, const std::vector<grabbreak::Ke
   changes.first_key_act = static_cast<KeyCode>(first);
   changes.num_key_acts = static_cast<unsigned char>(last - first + 1);
   XkbChangeMap(display, &keymap, &changes);
+}
+
+size_t Slots(const grabbreak::Records& records) {
+  size_t total = 0;
+  for (const auto& [device, record] : records) total += record.size();
+  return total;
+}
+
+// Keyboards added (or enabled) are told on the root, to every client that asks.
+void SelectHierarchy(Display* display, bool on) {
+  unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+  if (on) XISetMask(bits, XI_HierarchyChanged);
+  XIEventMask mask{XIAllDevices, sizeof bits, bits};
+  XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
 }
 
 }  // namespace
@@ -87,6 +104,10 @@ bool GrabBreakKeys::Connect() {
   if (!display) return false;
   XSetErrorHandler(IgnoreError);
   display_ = display;
+  int event = 0, xiMajor = 2, xiMinor = 0;
+  if (!XQueryExtension(display_, "XInputExtension", &xiOpcode_, &event, &error) ||
+      XIQueryVersion(display_, &xiMajor, &xiMinor) != Success)
+    xiOpcode_ = 0;
   notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(display_), QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { OnEvents(); });
   return true;
@@ -96,10 +117,24 @@ void GrabBreakKeys::Prepare() {
   QTimer::singleShot(0, qApp, [this] { Connect(); });
 }
 
+std::vector<unsigned> GrabBreakKeys::Keyboards() {
+  if (!xiOpcode_) return {XkbUseCoreKbd};
+  std::vector<unsigned> keyboards;
+  int count = 0;
+  XIDeviceInfo* devices = XIQueryDevice(display_, XIAllDevices, &count);
+  // Any device with keys, a floating one too: the server acts on each one's own keymap.
+  for (int i = 0; i < count; ++i)
+    if (std::any_of(devices[i].classes, devices[i].classes + devices[i].num_classes,
+                    [](const XIAnyClassInfo* c) { return c->type == XIKeyClass; }))
+      keyboards.push_back(static_cast<unsigned>(devices[i].deviceid));
+  if (devices) XIFreeDeviceInfo(devices);
+  return keyboards;
+}
+
 void GrabBreakKeys::Hold() {
   if (held_ || !Connect()) return;
   held_ = true;
-  // An instance that died while locked left its record: what it took is still away.
+  // An instance that died while locked left its records: what it took is still away.
   const Atom property = XInternAtom(display_, kRecordProperty, False);
   Atom type = None;
   int format = 0;
@@ -109,49 +144,64 @@ void GrabBreakKeys::Hold() {
                          XA_INTEGER, &type, &format, &count, &after, &data) == Success &&
       data) {
     if (format == 8)
-      record_ =
-          grabbreak::Parse(std::string(reinterpret_cast<char*>(data), count)).value_or(record_);
+      records_ =
+          grabbreak::Parse(std::string(reinterpret_cast<char*>(data), count)).value_or(records_);
     XFree(data);
   }
-  // Every change of the keymap, on any keyboard of the core one, and a new keyboard's.
-  constexpr unsigned kEvents = XkbMapNotifyMask | XkbNewKeyboardNotifyMask;
-  XkbSelectEvents(display_, XkbUseCoreKbd, kEvents, kEvents);
+  if (xiOpcode_) SelectHierarchy(display_, true);
   Scrub();
   OnEvents();
 }
 
 void GrabBreakKeys::Scrub() {
-  Keymap keymap(XkbGetMap(display_, kMapParts, XkbUseCoreKbd));
-  if (!keymap) return;
-  const std::vector<grabbreak::Key> keys = KeyActions(*keymap);
-  grabbreak::Record merged = grabbreak::Merge(record_, keys);
-  if (merged != record_) {
-    // Kept on the server before the keymap changes: a crash in between loses nothing.
-    record_ = std::move(merged);
-    const std::string bytes = grabbreak::Serialize(record_);
+  struct Scrubbing {
+    Keymap keymap;
+    std::vector<grabbreak::Key> keys;
+  };
+  std::vector<Scrubbing> scrubbing;
+  grabbreak::Records merged;
+  // A keyboard gone takes its keymap, and what it would have got back, with it.
+  for (const unsigned device : Keyboards()) {
+    // Selected before the keymap is read: a change after the read is told.
+    XkbSelectEvents(display_, device, kMapEvents, kMapEvents);
+    Keymap keymap(XkbGetMap(display_, kMapParts, device));
+    if (!keymap) continue;
+    const std::vector<grabbreak::Key> keys = KeyActions(*keymap);
+    const auto kept = records_.find(static_cast<uint16_t>(device));
+    grabbreak::Record record =
+        grabbreak::Merge(kept == records_.end() ? grabbreak::Record{} : kept->second, keys);
+    if (!record.empty()) merged[static_cast<uint16_t>(device)] = std::move(record);
+    std::vector<grabbreak::Key> scrubbed = grabbreak::Scrubbed(keys);
+    if (!scrubbed.empty()) scrubbing.push_back({std::move(keymap), std::move(scrubbed)});
+  }
+  if (merged != records_) {
+    // Kept on the server before the keymaps change: a crash in between loses nothing.
+    records_ = std::move(merged);
+    const std::string bytes = grabbreak::Serialize(records_);
     XChangeProperty(display_, DefaultRootWindow(display_),
                     XInternAtom(display_, kRecordProperty, False), XA_INTEGER, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(bytes.data()),
                     static_cast<int>(bytes.size()));
   }
-  const std::vector<grabbreak::Key> scrubbed = grabbreak::Scrubbed(keys);
-  Apply(display_, *keymap, scrubbed);
+  for (Scrubbing& s : scrubbing) Apply(display_, *s.keymap, s.keys);
   // The server has taken them away before the grabs are asked for on Qt's connection.
   XSync(display_, False);
-  if (!scrubbed.empty()) trace::Line("grab-breaking keys off %zu", record_.size());
+  if (!scrubbing.empty()) trace::Line("grab-breaking keys off %zu", Slots(records_));
 }
 
 void GrabBreakKeys::Release() {
   if (!held_) return;
   held_ = false;
-  XkbSelectEvents(display_, XkbUseCoreKbd, XkbAllEventsMask, 0);
-  if (Keymap keymap{XkbGetMap(display_, kMapParts, XkbUseCoreKbd)})
-    Apply(display_, *keymap, grabbreak::Restored(record_, KeyActions(*keymap)));
+  if (xiOpcode_) SelectHierarchy(display_, false);
+  for (const unsigned device : Keyboards()) XkbSelectEvents(display_, device, XkbAllEventsMask, 0);
+  for (const auto& [device, record] : records_)
+    if (Keymap keymap{XkbGetMap(display_, kMapParts, device)})
+      Apply(display_, *keymap, grabbreak::Restored(record, KeyActions(*keymap)));
   XDeleteProperty(display_, DefaultRootWindow(display_),
                   XInternAtom(display_, kRecordProperty, False));
   XSync(display_, False);
-  if (!record_.empty()) trace::Line("grab-breaking keys on %zu", record_.size());
-  record_.clear();
+  if (!records_.empty()) trace::Line("grab-breaking keys on %zu", Slots(records_));
+  records_.clear();
   // Events that came meanwhile are of no use any more.
   while (XPending(display_)) {
     XEvent event;
@@ -167,7 +217,9 @@ void GrabBreakKeys::OnEvents() {
     while (XPending(display_)) {
       XEvent event;
       XNextEvent(display_, &event);
-      if (event.type == xkbEvent_) changed = true;
+      if (event.type == xkbEvent_ ||
+          (event.type == GenericEvent && event.xcookie.extension == xiOpcode_))
+        changed = true;
     }
     if (!changed || !held_) return;
     Scrub();

@@ -1,20 +1,26 @@
 // While locked, the keyboard cannot break the lock's grabs. With the XKB option
 // grab:break_actions (or any keymap that binds XF86Ungrab or XF86ClearGrab) the X server ends
 // every grab, or kills the client holding one, the moment such a key is pressed; no client is
-// asked. So the lock takes those actions out of the server's keymap, on every keyboard, before
-// it grabs, and puts back exactly what it took at the unlock. Why this way: docs/grab-keys.md.
+// asked. So the lock takes those actions out of the server's keymaps before it grabs, and puts
+// back exactly what it took at the unlock. Why this way: docs/grab-keys.md.
+//
+// Each keyboard device has a keymap of its own (another client may load one onto a single
+// device), and the server acts on the keymap of the device a key comes from: every keyboard
+// the X input extension lists is scrubbed, the core one and each device's, and a keyboard
+// added while locked is scrubbed as it comes.
 //
 // What was taken is kept on the root window too (_VARNOK_GRAB_BREAK_ACTIONS): an instance
 // that died while locked leaves the keymap safe while its watchdog covers, and the instance
 // started again takes the record over and puts it back at its own unlock. A keymap another
-// client loads while locked (setxkbmap) is seen at once and scrubbed again; at the unlock it
-// stays, with its own grab-breaking actions back.
+// client loads while locked (setxkbmap, or onto one device) is seen at once and scrubbed
+// again; at the unlock it stays, with its own grab-breaking actions back.
 //
 // On a connection of its own: Qt's is xcb's alone, and this one holds no grab, so a
 // grab-breaking key (were one left) would not end it.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/qt/GrabBreakActions.h"
 
@@ -40,15 +46,21 @@ class GrabBreakKeys {
 
  private:
   bool Connect();
-  // Takes the grab-breaking actions the keymap holds now away, and keeps them in the record.
+  // The X input device ids of every keyboard, masters and slaves; the core keyboard alone
+  // where the server has no X input extension 2.
+  std::vector<unsigned> Keyboards();
+  // Takes the grab-breaking actions every keyboard's keymap holds now away, keeps them in the
+  // records, and watches every keyboard's keymap.
   void Scrub();
   void OnEvents();
 
   _XDisplay* display_ = nullptr;
   int xkbEvent_ = 0;
+  // The X input extension's opcode: its events tell of keyboards added; 0 without it.
+  int xiOpcode_ = 0;
   std::unique_ptr<QSocketNotifier> notifier_;
   bool held_ = false;
-  grabbreak::Record record_;
+  grabbreak::Records records_;
 };
 
 }  // namespace varnok::platform
