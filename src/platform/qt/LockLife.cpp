@@ -65,6 +65,7 @@ bool LockLife::nativeEventFilter(const QByteArray& eventType, void* message, qin
   // The server's own event (one another client sends has the top bit set), as the cover's
   // window sees it.
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  masters_.OnEvent(*event);
   if (event->response_type != XCB_DESTROY_NOTIFY) return false;
   const auto* destroy = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
   if (destroy->event != destroy->window) return false;
@@ -100,7 +101,9 @@ void LockLife::Begin(QWidget& cover) {
   // once held. The keyboard is grabbed on the root by a connection of its own for the whole
   // lock; the pointer lands on the root until the cover is viewable (its MapNotify moves it
   // onto it), so nothing slips past while it maps; refused ones are retried, and the lock does
-  // not claim to hold until both are held, the pointer on the cover.
+  // not claim to hold until both are held, the pointer on the cover. Every keyboard and pointer
+  // is on the core masters the grabs hold, for the whole lock.
+  masters_.Start();
   grabBreak_.Hold();
   grab_.Start();
 
@@ -125,6 +128,7 @@ void LockLife::End(QWidget& cover) {
   if (watchdog_ && watchdog_->parent() == &cover) watchdog_->Stop();
   grab_.Stop();
   grabBreak_.Release();
+  masters_.Stop();
   stacking_.Stop();
   layered::Hidden(cover);
   overlay::Release();
