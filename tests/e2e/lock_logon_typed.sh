@@ -4,21 +4,16 @@
 # deactivate it. The exit's logon dialog is up, the lock hot key locks under it, and the
 # password typed at once, with no click into the dialog first, lands: the program ends.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lock_lib.sh"
 e2e_init
 e2e_start_desktop
 
 dir=$(e2e_secret_app app)
 e2e_start_varnok "$dir" VARNOK_TRACE=1
 pid=$E2E_PID
-log() { cat "$dir/varnok.log"; }
 
-e2e_wait_for 20 "the tray icon" e2e_tray_docked "$pid" || e2e_fail "no tray icon; log: $(log)"
-e2e_tray_click "$pid" 3
-e2e_wait_for 5 "the tray menu" e2e_has_popup "$pid" || e2e_fail "no menu"
-xdotool key c
-e2e_wait_for 10 "the logon dialog to exit" e2e_has_window "登陆验证" "$pid" || e2e_fail "no dialog"
-xdotool key ctrl+alt+shift+F2
-e2e_wait_for 10 "the lock under the dialog" e2e_locked "$pid" || e2e_fail "not locked; log: $(log)"
+e2e_wait_for 20 "the start to end" e2e_ready "$dir" || e2e_fail "no start; log: $(log)"
+lock_under_exit_dialog
 e2e_wait_for 10 "the keyboard grab" grep -q '^lock covered' "$dir/varnok.log" ||
   e2e_fail "no grab; log: $(log)"
 e2e_type_password "$pid" secret
