@@ -62,10 +62,10 @@ bool LockLife::eventFilter(QObject* watched, QEvent* event) {
 
 bool LockLife::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   if (eventType != "xcb_generic_event_t") return false;
+  masters_.OnEvent(*static_cast<const xcb_generic_event_t*>(message));
   // The server's own event (one another client sends has the top bit set), as the cover's
   // window sees it.
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
-  masters_.OnEvent(*event);
   if (event->response_type != XCB_DESTROY_NOTIFY) return false;
   const auto* destroy = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
   if (destroy->event != destroy->window) return false;
@@ -96,14 +96,15 @@ void LockLife::Begin(QWidget& cover) {
   // 3. Stack: from here on the windows over the lock stay above others, take the focus as
   // they map, and the guard's view of the foreground follows the desktop's events.
   stacking_.Start();
+  // Every keyboard and pointer is on the core masters the grabs are about to hold, and stays
+  // there until the unlock.
+  masters_.Start();
 
   // 4. Grab: the keymap loses its grab-breaking keys first, so no key can end the grabs
   // once held. The keyboard is grabbed on the root by a connection of its own for the whole
   // lock; the pointer lands on the root until the cover is viewable (its MapNotify moves it
   // onto it), so nothing slips past while it maps; refused ones are retried, and the lock does
-  // not claim to hold until both are held, the pointer on the cover. Every keyboard and pointer
-  // is on the core masters the grabs hold, for the whole lock.
-  masters_.Start();
+  // not claim to hold until both are held, the pointer on the cover.
   grabBreak_.Hold();
   grab_.Start();
 
