@@ -7,6 +7,7 @@
 # program, its watchdog and the cover, and nothing starts it again; the xterm takes keys, and
 # another client the keyboard and the pointer.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lock_lib.sh"
 e2e_init
 e2e_start_desktop
 
@@ -68,13 +69,7 @@ e2e_wait_for 5 "the watchdog to end" eval '[ "$(watchdogs)" = 0 ]' || e2e_fail "
 
 # A clean exit while locked is no crash: the menu's exit asks for the password, the lock hot
 # key locks under that dialog (the watchdog starts), and the password ends the program.
-e2e_wait_for 10 "the tray icon" e2e_tray_docked "$pid" || e2e_fail "no tray icon after the unlock"
-e2e_tray_click "$pid" 3
-e2e_wait_for 5 "the tray menu" e2e_has_popup "$pid" || e2e_fail "no menu"
-xdotool key c
-e2e_wait_for 10 "the logon dialog to exit" e2e_has_window "登陆验证" "$pid" || e2e_fail "no dialog"
-xdotool key ctrl+alt+shift+F2
-e2e_wait_for 10 "the lock under the dialog" e2e_locked "$pid" || e2e_fail "not locked; log: $(log)"
+lock_under_exit_dialog
 e2e_wait_for 5 "the watchdog" eval '[ "$(watchdogs)" = 1 ]' || e2e_fail "no watchdog while locked"
 # The dialog that was up before the lock (in the window manager's frame) shows above the lock
 # and takes the password, typed after a click into its password box (textPwd: 1920, 1020

@@ -98,6 +98,18 @@ lock_unlock() {
   e2e_wait_for 10 "the unlock" e2e_unlocked "$pid" || e2e_fail "still locked; log: $(log)"
 }
 
+# lock_under_exit_dialog: the tray menu's exit asks the program $pid for the password, and the
+# lock hot key locks under that logon dialog.
+lock_under_exit_dialog() {
+  e2e_wait_for 10 "the tray icon" e2e_tray_docked "$pid" || e2e_fail "no tray icon; log: $(log)"
+  e2e_tray_click "$pid" 3
+  e2e_wait_for 5 "the tray menu" e2e_has_popup "$pid" || e2e_fail "no menu"
+  xdotool key c
+  e2e_wait_for 10 "the logon dialog to exit" e2e_has_window "登陆验证" "$pid" || e2e_fail "no dialog"
+  xdotool key ctrl+alt+shift+F2
+  e2e_wait_for 10 "the lock under the dialog" e2e_locked "$pid" || e2e_fail "not locked; log: $(log)"
+}
+
 # lock_start_thief: grab-thief (tests/e2e/grab_thief.cpp: another client that races the lock for
 # the keyboard) as a coprocess. `thief COMMAND` puts its answer in $reply; lock_keyboard_free:
 # its one grab got the keyboard; lock_thief_race [pointer]: it races (for the pointer grab too);

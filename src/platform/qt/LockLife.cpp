@@ -62,6 +62,7 @@ bool LockLife::eventFilter(QObject* watched, QEvent* event) {
 
 bool LockLife::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   if (eventType != "xcb_generic_event_t") return false;
+  masters_.OnEvent(*static_cast<const xcb_generic_event_t*>(message));
   // The server's own event (one another client sends has the top bit set), as the cover's
   // window sees it.
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
@@ -95,6 +96,9 @@ void LockLife::Begin(QWidget& cover) {
   // 3. Stack: from here on the windows over the lock stay above others, take the focus as
   // they map, and the guard's view of the foreground follows the desktop's events.
   stacking_.Start();
+  // Every keyboard and pointer is on the core masters the grabs are about to hold, and stays
+  // there until the unlock.
+  masters_.Start();
 
   // 4. Grab: the keymap loses its grab-breaking keys first, so no key can end the grabs
   // once held. The keyboard is grabbed on the root by a connection of its own for the whole
@@ -125,6 +129,7 @@ void LockLife::End(QWidget& cover) {
   if (watchdog_ && watchdog_->parent() == &cover) watchdog_->Stop();
   grab_.Stop();
   grabBreak_.Release();
+  masters_.Stop();
   stacking_.Stop();
   layered::Hidden(cover);
   overlay::Release();

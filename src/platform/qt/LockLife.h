@@ -27,6 +27,7 @@
 #include "platform/qt/DockWindows.h"
 #include "platform/qt/GrabBreakKeys.h"
 #include "platform/qt/InputGrab.h"
+#include "platform/qt/MasterDevices.h"
 
 class QWidget;
 
@@ -73,6 +74,7 @@ class LockLife : public QObject, public QAbstractNativeEventFilter {
   CoverWindow window_;
   InputGrab grab_;
   GrabBreakKeys grabBreak_;
+  MasterDevices masters_;
   DockWindows panels_;
   // A Qt child of the cover it watches over: it goes with that cover.
   QPointer<CrashWatchdog> watchdog_;
