@@ -77,6 +77,8 @@ void LockStacking::Start() {
       mapped_.push_back(static_cast<xcb_window_t>(w->internalWinId()));
   SelectRootEvents();
   foreground_.SetWatching(true);
+  ownFocusSince_ = false;
+  activeAtStart_ = foreground_.ActiveWindow();
 }
 
 void LockStacking::Stop() {
@@ -213,6 +215,7 @@ void LockStacking::CatchUp() {
   foreground_.Forget();
   const xcb_window_t now = InputFocus();
   ownFocus_ = OwnUserWindow(now) ? now : XCB_NONE;
+  ownFocusSince_ = ownFocusSince_ || ownFocus_ != XCB_NONE;
 }
 
 void LockStacking::KeepUpWith(const xcb_generic_event_t& event) {
@@ -275,9 +278,10 @@ void LockStacking::TrackFocus(const xcb_generic_event_t& event) {
   if (focus.detail == XCB_NOTIFY_DETAIL_POINTER || focus.detail == XCB_NOTIFY_DETAIL_POINTER_ROOT ||
       focus.detail == XCB_NOTIFY_DETAIL_NONE || focus.detail == XCB_NOTIFY_DETAIL_INFERIOR)
     return;
-  if (type == XCB_FOCUS_IN && OwnUserWindow(focus.event))
+  if (type == XCB_FOCUS_IN && OwnUserWindow(focus.event)) {
     ownFocus_ = focus.event;
-  else if (type == XCB_FOCUS_OUT && focus.event == ownFocus_)
+    ownFocusSince_ = true;
+  } else if (type == XCB_FOCUS_OUT && focus.event == ownFocus_)
     ownFocus_ = XCB_NONE;
 }
 

@@ -51,6 +51,10 @@ class LockStacking : public QObject, public QAbstractNativeEventFilter {
   // The program's top-level window that holds the X input focus, as its focus events tell;
   // XCB_NONE when another client's window, or none, has it.
   xcb_window_t OwnFocus() const { return ownFocus_; }
+  // The active window when the lock began, until one of the program's windows has had the
+  // focus since; XCB_NONE after that. The lock window's focus follows its map a moment later
+  // (longer on a loaded machine): the window left active meanwhile did not come to the front.
+  xcb_window_t ActiveBeforeFocus() const { return ownFocusSince_ ? XCB_NONE : activeAtStart_; }
 
   // The active window and titles the guard asks for, kept up to date by events while locked.
   ForegroundCache& Foreground() { return foreground_; }
@@ -94,6 +98,8 @@ class LockStacking : public QObject, public QAbstractNativeEventFilter {
 
   bool active_ = false;
   xcb_window_t ownFocus_ = XCB_NONE;
+  bool ownFocusSince_ = false;  // one of the program's windows has had the focus since Start
+  xcb_window_t activeAtStart_ = XCB_NONE;
   std::vector<xcb_window_t> mapped_;  // the program's windows mapped while locked, oldest first
   std::chrono::steady_clock::time_point reclaimUntil_;
   // Other clients' windows mapped on the root while the focus is being taken back.

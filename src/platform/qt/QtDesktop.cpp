@@ -212,6 +212,8 @@ WindowHandle QtDesktop::GetForegroundWindow() {
   if (stacking_.OwnFocus() != XCB_NONE && own::Window(stacking_.OwnFocus()))
     return stacking_.OwnFocus();
   const WindowHandle foreign = stacking_.Foreground().ActiveWindow();
+  // Show makes the lock window the foreground at once; its X focus comes a moment later.
+  if (foreign != 0 && foreign == stacking_.ActiveBeforeFocus()) return 0;
   // Another client's window counts once it has held the foreground for a moment. The window
   // manager hands the focus on when a window goes, and the program takes it back as soon as
   // it sees that window's unmap; a tick that comes between must not take the window that
