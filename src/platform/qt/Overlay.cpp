@@ -59,6 +59,13 @@ bool Holds(xcb_window_t window) {
   return held != XCB_NONE && std::ranges::find(adopted, window) != adopted.end();
 }
 
+// Another client's window in the held overlay window would be drawn above the lock
+// whenever it is raised there: it is kept unmapped, so no raise of its shows it.
+void HideForeign(xcb_connection_t* c, xcb_window_t window) {
+  if (own::Window(window)) return;
+  xcb_discard_reply(c, xcb_unmap_window_checked(c, window).sequence);
+}
+
 }  // namespace
 
 bool Take() {
@@ -79,6 +86,14 @@ bool Take() {
   xcb_change_window_attributes(c, held, XCB_CW_EVENT_MASK, &events);
   // A compositor holding it may keep it unmapped.
   xcb_map_window(c, held);
+  // Windows another client put in there before: its later ones are hidden as they map.
+  x11::Reply<xcb_query_tree_reply_t> tree(
+      xcb_query_tree_reply(c, xcb_query_tree(c, held), nullptr));
+  if (tree) {
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+      HideForeign(c, children[i]);
+  }
   xcb_flush(c);
   return true;
 }
@@ -167,6 +182,13 @@ void OnEvent(const xcb_generic_event_t& event) {
   xcb_connection_t* c = x11::Connection();
   if (!c || held == XCB_NONE) return;
   switch (event.response_type & ~0x80) {
+    case XCB_MAP_NOTIFY: {
+      // Before the next event is read, so it never stays above the lock for longer.
+      const auto& map = reinterpret_cast<const xcb_map_notify_event_t&>(event);
+      if (map.event != held || map.window == held) return;
+      HideForeign(c, map.window);
+      break;
+    }
     case XCB_UNMAP_NOTIFY: {
       const auto& unmap = reinterpret_cast<const xcb_unmap_notify_event_t&>(event);
       if (unmap.window != held) return;
