@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/qt/OwnWindows.h"
+#include "platform/qt/Trace.h"
 #include "platform/qt/X11.h"
 
 namespace varnok::platform::overlay {
@@ -64,6 +65,7 @@ bool Holds(xcb_window_t window) {
 void HideForeign(xcb_connection_t* c, xcb_window_t window) {
   if (own::Window(window)) return;
   xcb_discard_reply(c, xcb_unmap_window_checked(c, window).sequence);
+  trace::Line("overlay child hidden %lld", trace::NowNs());
 }
 
 }  // namespace
