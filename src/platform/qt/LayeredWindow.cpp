@@ -42,8 +42,9 @@ class Layer : public QObject {
     }
     widget_.setWindowOpacity(1.0);
     if (snapshot_ == XCB_NONE) return Apply(true);
-    // Nothing of what the compositor showed is left on the screen to copy: the copy made
-    // without it is the background again, drawn now.
+    // Nothing of what the compositor showed is left on the screen to copy: the copy made at
+    // the lock is the background again, drawn now, and Qt paints nothing over it.
+    widget_.setUpdatesEnabled(false);
     SetBackground(snapshot_);
     if (xcb_connection_t* c = x11::Connection()) {
       xcb_clear_area(c, 0, static_cast<xcb_window_t>(widget_.winId()), 0, 0, 0, 0);
@@ -86,14 +87,20 @@ class Layer : public QObject {
   void Apply(bool showing) {
     const double opacity = alpha_ / 255.0;
     if (x11::SelectionOwned("_NET_WM_CM_S0")) {
-      DropSnapshot();
       widget_.setWindowOpacity(opacity);
+      // The compositor's picture of the desktop is copied all the same: should it end while
+      // the window is shown, that copy is the look without it (CompositorChanged).
+      if (showing && snapshot_ == XCB_NONE) CopyAtFirstExpose();
       return;
     }
     widget_.setWindowOpacity(1.0);
     if (!showing || snapshot_ != XCB_NONE) return;
     SetBackground(XCB_BACK_PIXMAP_NONE);
     widget_.setUpdatesEnabled(false);
+    CopyAtFirstExpose();
+  }
+
+  void CopyAtFirstExpose() {
     if (QWindow* window = widget_.windowHandle()) {
       window->removeEventFilter(this);
       window->installEventFilter(this);
