@@ -12,7 +12,8 @@
 // the program's windows are raised back above others instead (StayAbove.h); so it is under
 // a running compositor (the owner of _NET_WM_CM_S0 at the lock), which paints its picture
 // of the screen over the overlay window's children too, and composites the lock window as
-// any other (at its opacity).
+// any other (at its opacity). A compositor that starts or ends while locked has the windows
+// moved out or in again (LockLife.h).
 //
 // Any client may make a window of its own in the overlay window: one that maps there while
 // held is unmapped at once (a raise alone cannot show it again).
