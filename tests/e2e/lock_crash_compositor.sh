@@ -2,8 +2,8 @@
 # A compositor that starts while the crash watchdog covers (the program died while locked,
 # and cannot be started again for a while) shows nothing of the desktop: the watchdog's black cover moves
 # onto the root, where the compositor draws it, and back into the overlay window when the
-# compositor ends. No key typed meanwhile reaches the xterm, and the new instance's lock
-# takes the password.
+# compositor ends. No key typed meanwhile reaches the xterm; the new instance leaves the
+# watchdog's cover up until it takes the grabs over, and its lock takes the password.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lock_lib.sh"
 source "$(dirname "$0")/compositor_lib.sh"
@@ -30,6 +30,9 @@ xdotool type leak
 
 chmod +x "$dir/varnok"
 lock_next_instance "$old"
+# The new instance left the watchdog's cover, in the overlay window beside its own, to hold
+# the grabs until it took them over.
+! grep -q "^overlay child hidden" "$dir/varnok.log" || e2e_fail "the new instance hid the watchdog's cover"
 lock_unlock
 e2e_victim_untouched
 e2e_log "ok"

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <unistd.h>
 #include <xcb/composite.h>
 #include <xcb/shape.h>
 
@@ -11,6 +12,7 @@
 #include "platform/qt/OwnWindows.h"
 #include "platform/qt/Trace.h"
 #include "platform/qt/X11.h"
+#include "watchdog/Protocol.h"
 
 namespace varnok::platform::overlay {
 
@@ -60,10 +62,23 @@ bool Holds(xcb_window_t window) {
   return held != XCB_NONE && std::ranges::find(adopted, window) != adopted.end();
 }
 
+// The cover of the crash watchdog that started this instance (watchdog/Protocol.h): it holds
+// the grabs until this instance takes them from it, and goes with the watchdog's client then.
+bool ParentWatchdogCover(xcb_connection_t* c, xcb_window_t window) {
+  x11::Reply<xcb_get_property_reply_t> mark(
+      xcb_get_property_reply(c,
+                             xcb_get_property(c, 0, window, x11::Atom(watchdog::kWatchdogProperty),
+                                              XCB_ATOM_CARDINAL, 0, 1),
+                             nullptr));
+  return mark && xcb_get_property_value_length(mark.get()) == 4 &&
+         *static_cast<const uint32_t*>(xcb_get_property_value(mark.get())) ==
+             static_cast<uint32_t>(getppid());
+}
+
 // Another client's window in the held overlay window would be drawn above the lock
 // whenever it is raised there: it is kept unmapped, so no raise of its shows it.
 void HideForeign(xcb_connection_t* c, xcb_window_t window) {
-  if (own::Window(window)) return;
+  if (own::Window(window) || ParentWatchdogCover(c, window)) return;
   xcb_discard_reply(c, xcb_unmap_window_checked(c, window).sequence);
   trace::Line("overlay child hidden %lld", trace::NowNs());
 }
