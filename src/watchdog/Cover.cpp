@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <xcb/composite.h>
 #include <xcb/xcbext.h>
+#include <xcb/xfixes.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -52,6 +53,7 @@ Cover::Cover(xcb_connection_t* connection, int screenNumber, std::vector<xcb_win
   // the server has answered a request sent after them.
   xcb_prefetch_extension_data(c, &xcb_composite_id);
   xcb_prefetch_extension_data(c, &ResourceExtension());
+  xcb_prefetch_extension_data(c, &xcb_xfixes_id);
   if (!Answers(kAnswerLimit)) return;
   coverAtom_ = Atom(kCoverProperty);
   heldAtom_ = Atom(kHeldProperty);
@@ -65,6 +67,13 @@ Cover::Cover(xcb_connection_t* connection, int screenNumber, std::vector<xcb_win
     composite_ = version && (version->major_version > 0 || version->minor_version >= 3);
   }
   compositor_ = Atom("_NET_WM_CM_S0");
+  // A compositor that starts or ends while covering is told by XFixes, which answers nothing
+  // before its version is asked for.
+  const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
+  if (xfixes && xfixes->present &&
+      Get<xcb_xfixes_query_version_reply_t>(
+          xcb_xfixes_query_version(c, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION)))
+    compositorNotify_ = xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
   // Made now, while the program lives, so that its death costs a map and a grab only.
   window_ = xcb_generate_id(connection_);
   const uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
@@ -195,8 +204,42 @@ void Cover::Hold(pid_t dead, xcb_window_t deadCover) {
     const uint32_t overlayMask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
     xcb_change_window_attributes(connection_, overlay_, XCB_CW_EVENT_MASK, overlayMask);
   }
+  if (compositorNotify_ != 0)
+    xcb_xfixes_select_selection_input(connection_, screen_->root, compositor_,
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
   HideDocks();
   xcb_flush(connection_);
+}
+
+// A compositor paints over the overlay window's children: one that starts while the cover is
+// up has it moved onto the root, where it is composited, and one that ends has it moved back
+// into the overlay window. The move unmaps the cover for a moment, which ends the grabs on
+// it: they are taken again in the same server grab, so no other client runs in between.
+void Cover::FollowCompositor() {
+  auto owner =
+      Get<xcb_get_selection_owner_reply_t>(xcb_get_selection_owner(connection_, compositor_));
+  if (!owner || (owner->owner != XCB_WINDOW_NONE) == (overlay_ == XCB_WINDOW_NONE)) return;
+  Grabs grabs;
+  {
+    ServerGrab only(connection_);
+    if (overlay_ != XCB_WINDOW_NONE) {
+      xcb_reparent_window(connection_, window_, screen_->root, 0, 0);
+      xcb_composite_release_overlay_window(connection_, screen_->root);
+      overlay_ = XCB_WINDOW_NONE;
+    } else {
+      EnterOverlay();
+      if (overlay_ == XCB_WINDOW_NONE) return;
+      const uint32_t overlayMask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+      xcb_change_window_attributes(connection_, overlay_, XCB_CW_EVENT_MASK, overlayMask);
+    }
+    Raise();
+    xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
+    keyboard_ = pointer_ = false;
+    grabs = SendGrabs();
+  }
+  ReadGrabs(grabs);
 }
 
 void Cover::EnterOverlay() {
@@ -424,7 +467,12 @@ xcb_window_t Cover::Tick(pid_t program) {
   xcb_window_t found = XCB_WINDOW_NONE;
   bool restack = false;
   bool hideDocks = false;
+  bool compositorChanged = false;
   while (Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
+    if (compositorNotify_ != 0 && (event->response_type & 0x7F) == compositorNotify_) {
+      compositorChanged = true;
+      continue;
+    }
     switch (event->response_type & 0x7F) {
       case XCB_MAP_NOTIFY: {
         const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event.get());
@@ -456,6 +504,7 @@ xcb_window_t Cover::Tick(pid_t program) {
         break;
     }
   }
+  if (compositorChanged) FollowCompositor();
   if (hideDocks) HideDocks();
   if (restack && found == XCB_WINDOW_NONE) Raise();
   if (!Grabbed()) TryGrabs();

@@ -1,7 +1,8 @@
 // The watchdog's hold on the X display once the program has died while locked: one black
 // window over the whole root (every monitor, and it follows the root's size), kept above
 // every other window (in the Composite extension's overlay window where the server has one
-// and no compositor runs, as the program's lock windows are), the keyboard and the pointer grabbed,
+// and no compositor runs, as the program's lock windows are; it follows a compositor that
+// starts or ends while it covers), the keyboard and the pointer grabbed,
 // the panels unmapped. It lets go only to the new instance of the program whose lock cover is up,
 // and then only once that instance holds the keyboard. While the program's grab connection holds
 // the keyboard (KeyboardHeldElsewhere), the cover takes the pointer alone.
@@ -103,6 +104,9 @@ class Cover {
   // Takes the overlay window and moves the unmapped cover into it; where the server has no
   // Composite extension, or a compositor runs, the cover stays on the root.
   void EnterOverlay();
+  // A compositor started or ended while covering: the cover onto the root, or back into the
+  // overlay window.
+  void FollowCompositor();
   std::vector<xcb_window_t> Children(xcb_window_t window);
   // The root's children, then the overlay window's while it is mapped (the program's lock
   // windows are there): held by this cover, or found without being taken.
@@ -149,7 +153,8 @@ class Cover {
   xcb_window_t window_ = XCB_WINDOW_NONE;
   bool pidsKnown_ = false;  // the server tells its local clients' process ids (X-Resource)
   bool composite_ = false;  // the server has the overlay window
-  xcb_atom_t compositor_ = XCB_ATOM_NONE;   // the selection a running compositor owns
+  xcb_atom_t compositor_ = XCB_ATOM_NONE;  // the selection a running compositor owns
+  uint8_t compositorNotify_ = 0;           // XFixes' selection notify event on this server; 0: none
   xcb_window_t overlay_ = XCB_WINDOW_NONE;  // held from Hold on, while connected
   std::vector<xcb_window_t>& hiddenDocks_;
   bool keyboard_ = false;

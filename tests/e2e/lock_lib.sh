@@ -140,3 +140,12 @@ lock_thief_lost() {
     e2e_fail "$1: the other client got the keyboard $grabbed times and $leaked keys"
   [ "$pointer" = 0 ] || e2e_fail "$1: the other client got the pointer $pointer times"
 }
+
+# lock_open_dialog: the logon dialog opened over the lock by a double click, as the lock's
+# owner does; sets dialog once it has the focus.
+lock_open_dialog() {
+  e2e_double_click 300 200
+  e2e_wait_for 10 "the logon dialog" e2e_has_window "登陆验证" "$pid" || e2e_fail "no dialog; log: $(log)"
+  dialog=$(e2e_window "登陆验证" "$pid")
+  e2e_await_focus "$dialog"
+}

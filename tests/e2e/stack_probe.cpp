@@ -20,6 +20,13 @@
 //   stack-probe measure N          maps a full-screen override-redirect window N times and
 //                                  prints, per try, the milliseconds until it is fully
 //                                  obscured (the lock is back above it), then median and worst
+//   stack-probe overlay-visible S R [X Y W H]
+//                                  the same, with the window made in the Composite overlay
+//                                  window, full-screen or at X Y W H (unmapped by another
+//                                  client, it counts as hidden)
+//   stack-probe unmap-overlay      unmaps the mapped overlay window, as any client may; exits 0
+//                                  once the server has done it
+//   stack-probe compositor         exits 0 while a compositor runs (_NET_WM_CM_S0 has an owner)
 //   stack-probe destroy ID         destroys window ID (decimal or 0x hex), as any client may;
 //                                  exits 0 once the server has done it
 //   stack-probe await-map TITLE S [kill]
@@ -243,10 +250,16 @@ int Measure(int tries) {
   return 0;
 }
 
-// The window's visibility, as the X server reports it, timed over `seconds`.
-int Visible(double seconds, int raiseMs) {
-  const xcb_window_t window = Create(true, 0, 0, screen->width_in_pixels, screen->height_in_pixels,
-                                     XCB_EVENT_MASK_VISIBILITY_CHANGE);
+struct Area {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The window's visibility, as the X server reports it, timed over `seconds`; a window
+// another client unmaps shows nothing until it is mapped again.
+int Visible(double seconds, int raiseMs, xcb_window_t parent, Area area) {
+  const xcb_window_t window =
+      Create(true, area.x, area.y, area.w, area.h,
+             XCB_EVENT_MASK_VISIBILITY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY, parent);
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   const auto end =
@@ -273,9 +286,11 @@ int Visible(double seconds, int raiseMs) {
       usleep(100);
       continue;
     }
-    if ((event->response_type & ~0x80) != XCB_VISIBILITY_NOTIFY) continue;
+    const uint8_t type = event->response_type & ~0x80;
+    if (type != XCB_VISIBILITY_NOTIFY && type != XCB_UNMAP_NOTIFY) continue;
     const auto* v = reinterpret_cast<xcb_visibility_notify_event_t*>(event.get());
-    const bool nowShown = v->state != XCB_VISIBILITY_FULLY_OBSCURED;
+    const bool nowShown =
+        type == XCB_VISIBILITY_NOTIFY && v->state != XCB_VISIBILITY_FULLY_OBSCURED;
     if (shown) visible += now - since;
     since = now;
     if (!nowShown && firstObscuredMs < 0)
@@ -386,6 +401,30 @@ int AwaitMap(const std::string& title, double seconds, bool killIt) {
   return 1;
 }
 
+xcb_window_t TakeOverlay() {
+  Reply<xcb_composite_get_overlay_window_reply_t> overlay(xcb_composite_get_overlay_window_reply(
+      c, xcb_composite_get_overlay_window(c, screen->root), nullptr));
+  return overlay ? overlay->overlay_win : XCB_NONE;
+}
+
+// Unmaps the overlay window while it is mapped, as any client may; exits 0 once done.
+int UnmapOverlay() {
+  const xcb_window_t overlay = FindOverlay();
+  if (overlay == XCB_NONE) {
+    std::fprintf(stderr, "stack-probe: the overlay window is not mapped\n");
+    return 1;
+  }
+  Reply<xcb_generic_error_t> error(xcb_request_check(c, xcb_unmap_window_checked(c, overlay)));
+  return error ? 1 : 0;
+}
+
+// A compositor runs: a client owns _NET_WM_CM_S0.
+int Compositor() {
+  Reply<xcb_get_selection_owner_reply_t> owner(
+      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, Atom("_NET_WM_CM_S0")), nullptr));
+  return owner && owner->owner != XCB_NONE ? 0 : 1;
+}
+
 int Destroy(xcb_window_t window) {
   Reply<xcb_generic_error_t> error(xcb_request_check(c, xcb_destroy_window_checked(c, window)));
   if (!error) return 0;
@@ -408,7 +447,19 @@ int main(int argc, char** argv) {
   if (mode == "dock" && argc == 3) return Dock(arg(2));
   if (mode == "measure" && argc == 3) return Measure(arg(2));
   if (mode == "destroy" && argc == 3) return Destroy(arg(2));
-  if (mode == "visible" && argc == 4) return Visible(std::strtod(argv[2], nullptr), arg(3));
+  const Area screenArea{0, 0, screen->width_in_pixels, screen->height_in_pixels};
+  if (mode == "visible" && argc == 4)
+    return Visible(std::strtod(argv[2], nullptr), arg(3), XCB_NONE, screenArea);
+  if (mode == "overlay-visible" && (argc == 4 || argc == 8)) {
+    const xcb_window_t overlay = TakeOverlay();
+    if (overlay == XCB_NONE) return 1;
+    const Area area = argc == 8 ? Area{static_cast<int>(arg(4)), static_cast<int>(arg(5)),
+                                       static_cast<int>(arg(6)), static_cast<int>(arg(7))}
+                                : screenArea;
+    return Visible(std::strtod(argv[2], nullptr), arg(3), overlay, area);
+  }
+  if (mode == "unmap-overlay" && argc == 2) return UnmapOverlay();
+  if (mode == "compositor" && argc == 2) return Compositor();
   if (mode == "await-map" && (argc == 4 || (argc == 5 && std::string(argv[4]) == "kill")))
     return AwaitMap(argv[2], std::strtod(argv[3], nullptr), argc == 5);
   if (mode == "below" && argc >= 4) {
@@ -418,6 +469,7 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr,
                "usage: stack-probe window X Y W H | overlay-window X Y W H | overlay | dock H | "
-               "below A B... | measure N | visible S R | destroy ID | await-map TITLE S [kill]\n");
+               "below A B... | measure N | visible S R | overlay-visible S R [X Y W H] | "
+               "unmap-overlay | compositor | destroy ID | await-map TITLE S [kill]\n");
   return 2;
 }

@@ -33,10 +33,31 @@ class Layer : public QObject {
     widget_.setGeometry(ToLogical(area));
   }
   void Showing() { Apply(true); }
+  void CompositorChanged() {
+    if (!widget_.isVisible()) return;
+    if (x11::SelectionOwned("_NET_WM_CM_S0")) {
+      // The compositor draws the window at its opacity, whatever its background.
+      widget_.setWindowOpacity(alpha_ / 255.0);
+      return;
+    }
+    widget_.setWindowOpacity(1.0);
+    if (snapshot_ == XCB_NONE) return Apply(true);
+    // Nothing of what the compositor showed is left on the screen to copy: the copy made at
+    // the lock is the background again, drawn now, and Qt paints nothing over it.
+    widget_.setUpdatesEnabled(false);
+    SetBackground(snapshot_);
+    if (xcb_connection_t* c = x11::Connection()) {
+      xcb_clear_area(c, 0, static_cast<xcb_window_t>(widget_.winId()), 0, 0, 0, 0);
+      xcb_flush(c);
+    }
+  }
   void Hidden() { DropSnapshot(); }
   void Remade() {
-    if (snapshot_ != XCB_NONE) return SetBackground(snapshot_);
-    if (!x11::SelectionOwned("_NET_WM_CM_S0")) return Apply(true);
+    if (snapshot_ != XCB_NONE) SetBackground(snapshot_);
+    if (!x11::SelectionOwned("_NET_WM_CM_S0")) {
+      if (snapshot_ == XCB_NONE) Apply(true);
+      return;
+    }
     // Qt set the opacity on the old window and takes it for still set.
     xcb_connection_t* c = x11::Connection();
     if (!c) return;
@@ -66,14 +87,20 @@ class Layer : public QObject {
   void Apply(bool showing) {
     const double opacity = alpha_ / 255.0;
     if (x11::SelectionOwned("_NET_WM_CM_S0")) {
-      DropSnapshot();
       widget_.setWindowOpacity(opacity);
+      // The compositor's picture of the desktop is copied all the same: should it end while
+      // the window is shown, that copy is the look without it (CompositorChanged).
+      if (showing && snapshot_ == XCB_NONE) CopyAtFirstExpose();
       return;
     }
     widget_.setWindowOpacity(1.0);
     if (!showing || snapshot_ != XCB_NONE) return;
     SetBackground(XCB_BACK_PIXMAP_NONE);
     widget_.setUpdatesEnabled(false);
+    CopyAtFirstExpose();
+  }
+
+  void CopyAtFirstExpose() {
     if (QWindow* window = widget_.windowHandle()) {
       window->removeEventFilter(this);
       window->installEventFilter(this);
@@ -164,6 +191,10 @@ void Showing(QWidget& w) {
 
 void Hidden(QWidget& w) {
   if (Layer* layer = Find(w)) layer->Hidden();
+}
+
+void CompositorChanged(QWidget& w) {
+  if (Layer* layer = Find(w)) layer->CompositorChanged();
 }
 
 void Remade(QWidget& w) {

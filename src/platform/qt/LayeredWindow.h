@@ -20,6 +20,10 @@ void SetAlpha(QWidget& w, uint8_t alpha);
 // alpha) shows, before it maps, and once it is hidden.
 void Showing(QWidget& w);
 void Hidden(QWidget& w);
+// A compositor started or ended while the window is shown: it takes the look it has under a
+// compositor, or without one. A copy of the desktop is made as the window shows, under a
+// compositor too, and kept while it is shown: without a compositor it is the background.
+void CompositorChanged(QWidget& w);
 // The shown window's native window was made anew under its id (CoverWindow.h), with nothing
 // the server kept of the old one: it gets its look back before it maps.
 void Remade(QWidget& w);

@@ -66,6 +66,10 @@ bool LockLife::nativeEventFilter(const QByteArray& eventType, void* message, qin
   // The server's own event (one another client sends has the top bit set), as the cover's
   // window sees it.
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  if (compositor_.Changed(*event)) {
+    if (QWidget* cover = own::Cover(); cover && cover->isVisible()) Relayer(*cover);
+    return false;
+  }
   if (event->response_type != XCB_DESTROY_NOTIFY) return false;
   const auto* destroy = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
   if (destroy->event != destroy->window) return false;
@@ -85,12 +89,10 @@ void LockLife::Begin(QWidget& cover) {
   // 2. Layer: into the overlay window before it maps (a mapped window moved there is
   // unmapped and mapped again), and with it every window already up over the lock; then the
   // look that lets the desktop show through it, set before the map as well. Without an
-  // overlay window nothing moves and the stacking raises the windows back instead.
-  if (overlay::Take()) {
-    overlay::Adopt(Id(cover));
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isVisible() && own::OverLock(*w)) overlay::Adopt(Id(*w));
-  }
+  // overlay window nothing moves and the stacking raises the windows back instead. A
+  // compositor that starts or ends from here on is followed (Relayer).
+  compositor_.Start();
+  if (overlay::Take()) AdoptAll(cover);
   layered::Showing(cover);
 
   // 3. Stack: from here on the windows over the lock stay above others, take the focus as
@@ -133,6 +135,33 @@ void LockLife::End(QWidget& cover) {
   stacking_.Stop();
   layered::Hidden(cover);
   overlay::Release();
+  compositor_.Stop();
+}
+
+void LockLife::AdoptAll(QWidget& cover) {
+  overlay::Adopt(Id(cover));
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && own::OverLock(*w)) overlay::Adopt(Id(*w));
+}
+
+// A compositor paints its picture of the root's children over the overlay window's
+// children: while one runs the lock's windows live on the root, where it draws them, and are
+// raised back above others there; without one they live in the overlay window. Either way
+// the lock is as it would be had the compositor run, or not, when it came up. The grabs
+// follow the cover's unmap and map that the move makes.
+void LockLife::Relayer(QWidget& cover) {
+  if (x11::SelectionOwned("_NET_WM_CM_S0")) {
+    log_.LogEvent("lock: a compositor started");
+    overlay::Release();
+    layered::CompositorChanged(cover);
+  } else {
+    log_.LogEvent("lock: the compositor ended");
+    // The look first: the cover maps in the overlay window with its background.
+    layered::CompositorChanged(cover);
+    if (overlay::Take()) AdoptAll(cover);
+  }
+  // In their order again, the windows over the lock above the cover.
+  stacking_.CatchUp();
 }
 
 // Qt goes on using the window it knows, unaware: the window is made again under the same id

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "platform/EventLog.h"
+#include "platform/qt/CompositorWatch.h"
 #include "platform/qt/CoverWindow.h"
 #include "platform/qt/CrashWatchdog.h"
 #include "platform/qt/DockWindows.h"
@@ -68,6 +69,10 @@ class LockLife : public QObject, public QAbstractNativeEventFilter {
   void Begin(QWidget& cover);
   void End(QWidget& cover);
   void Remake(QWidget& cover);
+  // The cover and the windows over the lock into the held overlay window.
+  void AdoptAll(QWidget& cover);
+  // A compositor started or ended while locked.
+  void Relayer(QWidget& cover);
 
   EventLog& log_;
   LockStacking& stacking_;
@@ -75,6 +80,7 @@ class LockLife : public QObject, public QAbstractNativeEventFilter {
   InputGrab grab_;
   GrabBreakKeys grabBreak_;
   MasterDevices masters_;
+  CompositorWatch compositor_;
   DockWindows panels_;
   // A Qt child of the cover it watches over: it goes with that cover.
   QPointer<CrashWatchdog> watchdog_;

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <unistd.h>
 #include <xcb/composite.h>
 #include <xcb/shape.h>
 
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include "platform/qt/OwnWindows.h"
+#include "platform/qt/Trace.h"
 #include "platform/qt/X11.h"
+#include "watchdog/Protocol.h"
 
 namespace varnok::platform::overlay {
 
@@ -59,6 +62,27 @@ bool Holds(xcb_window_t window) {
   return held != XCB_NONE && std::ranges::find(adopted, window) != adopted.end();
 }
 
+// The cover of the crash watchdog that started this instance (watchdog/Protocol.h): it holds
+// the grabs until this instance takes them from it, and goes with the watchdog's client then.
+bool ParentWatchdogCover(xcb_connection_t* c, xcb_window_t window) {
+  x11::Reply<xcb_get_property_reply_t> mark(
+      xcb_get_property_reply(c,
+                             xcb_get_property(c, 0, window, x11::Atom(watchdog::kWatchdogProperty),
+                                              XCB_ATOM_CARDINAL, 0, 1),
+                             nullptr));
+  return mark && xcb_get_property_value_length(mark.get()) == 4 &&
+         *static_cast<const uint32_t*>(xcb_get_property_value(mark.get())) ==
+             static_cast<uint32_t>(getppid());
+}
+
+// Another client's window in the held overlay window would be drawn above the lock
+// whenever it is raised there: it is kept unmapped, so no raise of its shows it.
+void HideForeign(xcb_connection_t* c, xcb_window_t window) {
+  if (own::Window(window) || ParentWatchdogCover(c, window)) return;
+  xcb_discard_reply(c, xcb_unmap_window_checked(c, window).sequence);
+  trace::Line("overlay child hidden %lld", trace::NowNs());
+}
+
 }  // namespace
 
 bool Take() {
@@ -79,6 +103,14 @@ bool Take() {
   xcb_change_window_attributes(c, held, XCB_CW_EVENT_MASK, &events);
   // A compositor holding it may keep it unmapped.
   xcb_map_window(c, held);
+  // Windows another client put in there before: its later ones are hidden as they map.
+  x11::Reply<xcb_query_tree_reply_t> tree(
+      xcb_query_tree_reply(c, xcb_query_tree(c, held), nullptr));
+  if (tree) {
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+      HideForeign(c, children[i]);
+  }
   xcb_flush(c);
   return true;
 }
@@ -167,6 +199,13 @@ void OnEvent(const xcb_generic_event_t& event) {
   xcb_connection_t* c = x11::Connection();
   if (!c || held == XCB_NONE) return;
   switch (event.response_type & ~0x80) {
+    case XCB_MAP_NOTIFY: {
+      // Before the next event is read, so it never stays above the lock for longer.
+      const auto& map = reinterpret_cast<const xcb_map_notify_event_t&>(event);
+      if (map.event != held || map.window == held) return;
+      HideForeign(c, map.window);
+      break;
+    }
     case XCB_UNMAP_NOTIFY: {
       const auto& unmap = reinterpret_cast<const xcb_unmap_notify_event_t&>(event);
       if (unmap.window != held) return;

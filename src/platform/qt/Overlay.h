@@ -12,7 +12,11 @@
 // the program's windows are raised back above others instead (StayAbove.h); so it is under
 // a running compositor (the owner of _NET_WM_CM_S0 at the lock), which paints its picture
 // of the screen over the overlay window's children too, and composites the lock window as
-// any other (at its opacity).
+// any other (at its opacity). A compositor that starts or ends while locked has the windows
+// moved out or in again (LockLife.h).
+//
+// Any client may make a window of its own in the overlay window: one that maps there while
+// held is unmapped at once (a raise alone cannot show it again).
 //
 // The overlay window sits at 0,0 and has the root's size, so a window keeps its coordinates
 // there and Qt's mapping through the root stays right.
@@ -38,8 +42,9 @@ xcb_window_t Window();
 // mapped again, once the window manager has let it go (OnEvent).
 void Adopt(xcb_window_t window);
 
-// The held overlay window unmapped by another client is mapped again at once; a withdrawn
-// window the window manager gave back to the root moves in.
+// The held overlay window unmapped by another client is mapped again at once, and another
+// client's window that maps in it is unmapped at once; a withdrawn window the window manager
+// gave back to the root moves in.
 void OnEvent(const xcb_generic_event_t& event);
 
 }  // namespace varnok::platform::overlay

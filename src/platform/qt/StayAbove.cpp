@@ -56,6 +56,19 @@ void StayAbove::OnEvent(const xcb_generic_event_t& event,
                         const std::function<std::vector<xcb_window_t>()>& ours) {
   bool raise = false;
   switch (event.response_type & ~0x80) {
+    // A window made there or moved in lies on top of its siblings, mapped or not: a window
+    // raised later lies directly above it, not above one of the program's windows, and
+    // would be left there.
+    case XCB_CREATE_NOTIFY: {
+      const auto& create = reinterpret_cast<const xcb_create_notify_event_t&>(event);
+      raise = Foreign(Parent(), create.parent, create.window);
+      break;
+    }
+    case XCB_REPARENT_NOTIFY: {
+      const auto& reparent = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
+      raise = reparent.parent == Parent() && Foreign(Parent(), reparent.event, reparent.window);
+      break;
+    }
     case XCB_MAP_NOTIFY: {
       // A window that maps goes to the top of its siblings.
       const auto& map = reinterpret_cast<const xcb_map_notify_event_t&>(event);
