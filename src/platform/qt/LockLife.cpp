@@ -62,14 +62,14 @@ bool LockLife::eventFilter(QObject* watched, QEvent* event) {
 
 bool LockLife::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   if (eventType != "xcb_generic_event_t") return false;
-  masters_.OnEvent(*static_cast<const xcb_generic_event_t*>(message));
-  // The server's own event (one another client sends has the top bit set), as the cover's
-  // window sees it.
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  masters_.OnEvent(*event);
   if (compositor_.Changed(*event)) {
     if (QWidget* cover = own::Cover(); cover && cover->isVisible()) Relayer(*cover);
     return false;
   }
+  // The server's own event (one another client sends has the top bit set), as the cover's
+  // window sees it.
   if (event->response_type != XCB_DESTROY_NOTIFY) return false;
   const auto* destroy = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
   if (destroy->event != destroy->window) return false;
