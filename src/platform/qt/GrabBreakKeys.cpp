@@ -1,5 +1,6 @@
 #include "platform/qt/GrabBreakKeys.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -118,6 +119,8 @@ void GrabBreakKeys::Hold() {
   XkbSelectEvents(display_, XkbUseCoreKbd, kEvents, kEvents);
   Scrub();
   OnEvents();
+  if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance())
+    awake_ = QObject::connect(loop, &QAbstractEventDispatcher::awake, [this] { OnEvents(); });
 }
 
 void GrabBreakKeys::Scrub() {
@@ -144,6 +147,7 @@ void GrabBreakKeys::Scrub() {
 void GrabBreakKeys::Release() {
   if (!held_) return;
   held_ = false;
+  QObject::disconnect(awake_);
   XkbSelectEvents(display_, XkbUseCoreKbd, XkbAllEventsMask, 0);
   if (Keymap keymap{XkbGetMap(display_, kMapParts, XkbUseCoreKbd)})
     Apply(display_, *keymap, grabbreak::Restored(record_, KeyActions(*keymap)));
