@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kWrongPassword = "密码错误！！";
 constexpr const char* kConnectFailed = "连接数据库未成功！";
 constexpr const char* kThrottleName = "logon-wait";
-constexpr const char* kInputTaken = "警告：另一个程序夺走了键盘，请勿输入密码！";
+constexpr const char* kInputTaken = "警告：另一程序夺走了键盘，请勿输密码！";
 
 std::string WaitText(int seconds) {
   return "密码错误次数过多，请" + std::to_string(seconds) + "秒后再试";
