@@ -13,26 +13,19 @@ e2e_start_desktop
 e2e_start_typing_victim
 lock_start_locked
 
-bin="$(dirname "$VARNOK_BIN_DIR")/tests/e2e/keymap-thief"
-[ -x "$bin" ] || e2e_fail "no keymap thief at $bin (build it first)"
-coproc KEYMAP_THIEF { exec "$bin"; }
-E2E_PIDS+=("$KEYMAP_THIEF_PID")
-keymap_thief() {
-  echo "$1" >&"${KEYMAP_THIEF[1]}"
-  read -r -t 30 -u "${KEYMAP_THIEF[0]}" reply || e2e_fail "no answer from the keymap thief to: $1"
-}
+lock_start_thief keymap-thief
 taken_line='another program holds the keyboard or the pointer'
 back_line='the keyboard and the pointer are held by the lock again'
 ns_of() { sed -n "s/^$1 \([0-9]*\)$/\1/p" "$dir/varnok.log" | tail -1; }
 
 attacked=$(date +%s%N)
-keymap_thief attack
+thief attack
 [ "$reply" = "grabbed 1 1" ] || e2e_fail "the attack did not win the race here: $reply"
 e2e_wait_for 10 "the event log to say the grabs are taken" grep -q "$taken_line" "$dir/varnok.log" ||
   e2e_fail "the lock sits silent while another client holds its grabs; log: $(log)"
 xdotool type stolen
 released=$(date +%s%N)
-keymap_thief release
+thief release
 read -r _ keys <<<"$reply"
 e2e_wait_for 10 "the lock to hold again" grep -q "$back_line" "$dir/varnok.log" ||
   e2e_fail "the lock did not take its grabs back; log: $(log)"

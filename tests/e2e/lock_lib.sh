@@ -98,14 +98,15 @@ lock_unlock() {
   e2e_wait_for 10 "the unlock" e2e_unlocked "$pid" || e2e_fail "still locked; log: $(log)"
 }
 
-# lock_start_thief: grab-thief (tests/e2e/grab_thief.cpp: another client that races the lock for
-# the keyboard) as a coprocess. `thief COMMAND` puts its answer in $reply; lock_keyboard_free:
+# lock_start_thief [TOOL]: grab-thief (tests/e2e/grab_thief.cpp: another client that races the
+# lock for the keyboard), or another such tool of tests/e2e, as a coprocess. `thief COMMAND`
+# puts its answer in $reply; lock_keyboard_free:
 # its one grab got the keyboard; lock_thief_race: it races; lock_thief_lost WHAT: it stops, and
 # got neither the grab nor a key while WHAT happened.
 lock_start_thief() {
   local bin
-  bin="$(dirname "$VARNOK_BIN_DIR")/tests/e2e/grab-thief"
-  [ -x "$bin" ] || e2e_fail "no grab thief at $bin (build it first)"
+  bin="$(dirname "$VARNOK_BIN_DIR")/tests/e2e/${1:-grab-thief}"
+  [ -x "$bin" ] || e2e_fail "no ${1:-grab-thief} at $bin (build it first)"
   coproc THIEF { exec "$bin"; }
   E2E_PIDS+=("$THIEF_PID")
 }
