@@ -1,7 +1,8 @@
 # Installing like a desktop program: `cmake --install build --prefix P` puts the programs in
 # P/bin, the crash watchdog in P/libexec/varnok/ (where the program looks for it), and the
 # menu entry, the icon theme's pictures, the AppStream metainfo, the manual pages and the
-# delivered database under P/share. tools/package makes a Debian package of the same tree.
+# delivered database under P/share, and the user service in P/lib/systemd/user.
+# tools/package makes a Debian package of the same tree.
 set(VARNOK_PACKAGING ${PROJECT_SOURCE_DIR}/packaging)
 set(VARNOK_STAGED ${CMAKE_BINARY_DIR}/packaging)
 
@@ -57,3 +58,6 @@ foreach(side ${VARNOK_ICON_SIZES})
 endforeach()
 install(FILES ${VARNOK_MAN_PAGES} DESTINATION share/man/man1)
 install(FILES ${VARNOK_TEMPLATE} DESTINATION share/varnok)
+# The user service names the program by the prefix it is installed under, known only then.
+install(CODE "configure_file(\"${VARNOK_PACKAGING}/varnok.service.in\"
+  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/systemd/user/varnok.service\" @ONLY)")

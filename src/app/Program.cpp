@@ -25,8 +25,9 @@ void Program::Start() {
   main_->LoadHidden();
   // A second instance has unloaded itself by now: it never holds the session's sleep.
   if (!main_->Loaded()) return;
-  sessionLock_ = std::make_unique<lock::SessionLock>([this] { lock_->LockScreenFun(); },
-                                                     platform_.session, platform_.log);
+  sessionLock_ = std::make_unique<lock::SessionLock>(
+      [this] { lock_->LockScreenFun(); }, [this](bool taken) { logon_->InputTaken(taken); },
+      platform_.session, platform_.log);
   platform_.session.Watch(*sessionLock_);
 }
 

@@ -5,6 +5,7 @@
 #include "forms/frmLogon.h"
 #include "forms/frmMain.h"
 #include "hotkeys/HotKeyText.h"
+#include "lock/LockedMark.h"
 #include "platform/Messages.h"
 
 namespace varnok::forms {
@@ -88,6 +89,7 @@ void frmLock::LockScreenFun() {
 
   checkTask_->SetEnabled(true);
   st.IsLocked = true;
+  lock::KeepLockedMark(platform_.kept, platform_.log);
   f.Show();
   platform_.session.SetLockedHint(true);
 }
@@ -133,7 +135,10 @@ void frmLock::Form_Unload(int& cancel) {
   const bool wasLocked = st.IsLocked;
   st.IsLocked = false;
   // The lock window also serves the tray's menu: its unload alone is no unlock.
-  if (wasLocked) platform_.session.SetLockedHint(false);
+  if (wasLocked) {
+    platform_.session.SetLockedHint(false);
+    lock::DropLockedMark(platform_.kept, platform_.log);
+  }
   // Gone once: the exit path finds no hook left to remove.
   st.KeyHookHandle.reset();
   // The timer belongs to the window and goes with it.

@@ -14,6 +14,7 @@ namespace {
 constexpr const char* kWrongPassword = "密码错误！！";
 constexpr const char* kConnectFailed = "连接数据库未成功！";
 constexpr const char* kThrottleName = "logon-wait";
+constexpr const char* kInputTaken = "警告：另一程序夺走了键盘，请勿输密码！";
 
 std::string WaitText(int seconds) {
   return "密码错误次数过多，请" + std::to_string(seconds) + "秒后再试";
@@ -69,6 +70,8 @@ platform::FormLayout frmLogon::Layout() const {
   AddControl(f, ControlKind::Label, "lShow", "请输入登陆密码：", 360, 1080, 1455, 255);
   // Empty until tries are refused after too many wrong passwords.
   AddControl(f, ControlKind::Label, "lWait", "", 360, 600, 3615, 255);
+  // Empty unless another program holds the keyboard or the pointer while locked.
+  AddControl(f, ControlKind::Label, "lTaken", "", 360, 1350, 3615, 255);
   return f;
 }
 
@@ -78,6 +81,12 @@ void frmLogon::Form_Load() {
       Form().Handle(), platform::HWND_TOPMOST, 0, 0, 0, 0,
       platform::SWP_NOSIZE | platform::SWP_NOMOVE | platform::SWP_SHOWWINDOW);
   ShowWait();
+  InputTaken(inputTaken_);
+}
+
+void frmLogon::InputTaken(bool taken) {
+  inputTaken_ = taken;
+  if (Loaded()) Form().SetText("lTaken", taken ? kInputTaken : "");
 }
 
 void frmLogon::ShowWait() {

@@ -16,6 +16,9 @@ class frmLogon : public Window {
   explicit frmLogon(const Context& context);
 
   void Control_Click(std::string_view control) override;
+  // Another program holds the keyboard or the pointer while locked (or no longer does): the
+  // dialog says so, now or when it next opens, so no password is typed into that program.
+  void InputTaken(bool taken);
 
  protected:
   platform::FormLayout Layout() const override;
@@ -41,6 +44,7 @@ class frmLogon : public Window {
   // ending the program undoes the wait.
   lock::LogonThrottle throttle_;
   bool keepFailureLogged_ = false;
+  bool inputTaken_ = false;
   std::unique_ptr<platform::Timer> tmrWait_;
 };
 

@@ -7,6 +7,7 @@
 #include "forms/frmLogon.h"
 #include "hotkeys/HotKey.h"
 #include "hotkeys/HotKeyEditor.h"
+#include "lock/LockedMark.h"
 #include "platform/Messages.h"
 #include "shell/Reg.h"
 #include "shell/tray.h"
@@ -132,14 +133,18 @@ void frmMain::Form_Load() {
 
     // Started again by the crash watchdog after dying while locked: the lock holds. Read once
     // and removed, so no program started from this one (a browser, another Varnok) inherits it.
-    const bool restartedLocked =
-        platform_.process.Environment(watchdog::kStartLockedVariable) == "1";
+    bool restartedLocked = platform_.process.Environment(watchdog::kStartLockedVariable) == "1";
     platform_.process.UnsetEnvironment(watchdog::kStartLockedVariable);
     if (IsOn(rs.Text("IsStartLock"))) {
       f.SetValue("checkLock", 1);
       ctx_.windows.Lock().LockScreenFun();
     } else {
       f.SetValue("checkLock", 0);
+      // A start after the program and its watchdog died together finds the lock's kept mark.
+      if (!restartedLocked && lock::LockedMarkKept(platform_.kept)) {
+        platform_.log.LogEvent("lock: the program ended while locked; it starts locked");
+        restartedLocked = true;
+      }
       if (restartedLocked) ctx_.windows.Lock().LockScreenFun();
     }
 

@@ -6,9 +6,9 @@
 
 namespace varnok::lock {
 
-SessionLock::SessionLock(std::function<void()> lock, platform::Session& session,
-                         platform::EventLog& log)
-    : lock_(std::move(lock)), session_(session), log_(log) {}
+SessionLock::SessionLock(std::function<void()> lock, std::function<void(bool)> inputTaken,
+                         platform::Session& session, platform::EventLog& log)
+    : lock_(std::move(lock)), inputTaken_(std::move(inputTaken)), session_(session), log_(log) {}
 
 void SessionLock::Lock(std::string_view why) {
   // As with the lock hot key, a failure never takes the program down; the log says why.
@@ -31,6 +31,13 @@ void SessionLock::SystemAboutToSleep() {
   Lock("sleep");
   // Also when the lock failed: the sleep then goes on once the login manager's time is up.
   session_.LetSleepGoOnOnceLocked();
+}
+
+void SessionLock::LockInputTaken(bool taken) {
+  log_.LogEvent(taken ? "lock: another program holds the keyboard or the pointer; keys typed now "
+                        "may reach it; the lock takes them back as soon as it lets go"
+                      : "lock: the keyboard and the pointer are held by the lock again");
+  inputTaken_(taken);
 }
 
 void SessionLock::SystemResumed() {

@@ -2,7 +2,9 @@
 // request, the screen saver starting, the system about to sleep. The lock is the one the
 // lock hot key starts; when the screen is locked already nothing new happens. A sleep
 // waits until the lock holds; after it, the next sleep is held again. The session's
-// unlock request is never acted on: only the key and the password open the lock.
+// unlock request is never acted on: only the key and the password open the lock. Input
+// taken from the lock by another client is said in the event log and handed on, for the
+// logon dialog to say it too.
 #pragma once
 
 #include <functional>
@@ -15,18 +17,22 @@ namespace varnok::lock {
 
 class SessionLock : public platform::SessionEvents {
  public:
-  // `lock` locks the screen as the lock hot key does.
-  SessionLock(std::function<void()> lock, platform::Session& session, platform::EventLog& log);
+  // `lock` locks the screen as the lock hot key does; `inputTaken` tells the windows that
+  // another client holds the keyboard or the pointer (true) or no longer does (false).
+  SessionLock(std::function<void()> lock, std::function<void(bool)> inputTaken,
+              platform::Session& session, platform::EventLog& log);
 
   void SessionAsksForLock() override;
   void SystemAboutToSleep() override;
   void SystemResumed() override;
   void ScreenSaverStarted() override;
+  void LockInputTaken(bool taken) override;
 
  private:
   void Lock(std::string_view why);
 
   std::function<void()> lock_;
+  std::function<void(bool)> inputTaken_;
   platform::Session& session_;
   platform::EventLog& log_;
 };

@@ -16,6 +16,8 @@ class KeptState {
   virtual std::optional<std::string> Read(std::string_view name) = 0;
   // False when it could not be kept; the value kept before stays then.
   virtual bool Write(std::string_view name, std::string_view value) = 0;
+  // True when no value is kept under `name` any more (none was, or it is gone now).
+  virtual bool Remove(std::string_view name) = 0;
   // Milliseconds since 1970 by the system clock, which goes on across starts.
   virtual int64_t NowUnixMs() = 0;
 };

@@ -21,6 +21,10 @@ class SessionEvents {
   virtual void SystemResumed() = 0;
   // The display server's screen saver turned on (idle timeout or `xset s activate`).
   virtual void ScreenSaverStarted() = 0;
+  // While locked, another client of the display took the keyboard or the pointer from the
+  // lock and the lock could not take them back at once (`taken`), or it holds both again.
+  // On X11 a client that can rewrite the keymap and type through XTEST can do that.
+  virtual void LockInputTaken(bool taken) = 0;
 };
 
 class Session {

@@ -110,14 +110,15 @@ lock_under_exit_dialog() {
   e2e_wait_for 10 "the lock under the dialog" e2e_locked "$pid" || e2e_fail "not locked; log: $(log)"
 }
 
-# lock_start_thief: grab-thief (tests/e2e/grab_thief.cpp: another client that races the lock for
-# the keyboard) as a coprocess. `thief COMMAND` puts its answer in $reply; lock_keyboard_free:
-# its one grab got the keyboard; lock_thief_race [pointer]: it races (for the pointer grab too);
-# lock_thief_lost WHAT: it stops, and got neither grab nor a key while WHAT happened.
+# lock_start_thief [TOOL]: grab-thief (tests/e2e/grab_thief.cpp: another client that races the
+# lock for the keyboard), or another such tool of tests/e2e, as a coprocess. `thief COMMAND`
+# puts its answer in $reply; lock_keyboard_free: its one grab got the keyboard;
+# lock_thief_race [pointer]: it races (for the pointer grab too); lock_thief_lost WHAT: it
+# stops, and got neither grab nor a key while WHAT happened.
 lock_start_thief() {
   local bin
-  bin="$(dirname "$VARNOK_BIN_DIR")/tests/e2e/grab-thief"
-  [ -x "$bin" ] || e2e_fail "no grab thief at $bin (build it first)"
+  bin="$(dirname "$VARNOK_BIN_DIR")/tests/e2e/${1:-grab-thief}"
+  [ -x "$bin" ] || e2e_fail "no ${1:-grab-thief} at $bin (build it first)"
   coproc THIEF { exec "$bin"; }
   E2E_PIDS+=("$THIEF_PID")
 }

@@ -33,6 +33,18 @@ TEST(LinuxKeptState, WritesPrivateFilesInAFolderItMakes) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
+TEST(LinuxKeptState, RemovesAValueAndTakesAMissingOneAsRemoved) {
+  varnok::test::TempFolder temp("kept");
+  const fs::path folder = temp.Path() / "varnok";
+  LinuxKeptState kept(folder.string());
+  ASSERT_TRUE(kept.Write("locked", "1\n"));
+  EXPECT_TRUE(kept.Remove("locked"));
+  EXPECT_FALSE(kept.Read("locked"));
+  EXPECT_FALSE(fs::exists(folder / "locked"));
+  EXPECT_TRUE(kept.Remove("locked"));
+  EXPECT_FALSE(kept.Remove("../locked"));
+}
+
 TEST(LinuxKeptState, RefusesNamesThatLeaveTheFolderAndFoldersItCannotWrite) {
   varnok::test::TempFolder temp("kept");
   LinuxKeptState kept((temp.Path() / "varnok").string());

@@ -48,6 +48,12 @@ bool LinuxKeptState::Write(std::string_view name, std::string_view value) {
          WriteFileAtomically(InFolder(folder_, name), value, 0600) == ERROR_SUCCESS;
 }
 
+bool LinuxKeptState::Remove(std::string_view name) {
+  if (folder_.empty() || !PlainName(name)) return false;
+  const long result = RemoveFile(InFolder(folder_, name));
+  return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
+}
+
 int64_t LinuxKeptState::NowUnixMs() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);

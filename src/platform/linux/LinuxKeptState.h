@@ -15,6 +15,7 @@ class LinuxKeptState : public KeptState {
 
   std::optional<std::string> Read(std::string_view name) override;
   bool Write(std::string_view name, std::string_view value) override;
+  bool Remove(std::string_view name) override;
   int64_t NowUnixMs() override;
 
  private:

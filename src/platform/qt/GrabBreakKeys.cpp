@@ -1,5 +1,6 @@
 #include "platform/qt/GrabBreakKeys.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -151,6 +152,8 @@ void GrabBreakKeys::Hold() {
   if (xiOpcode_) SelectHierarchy(display_, true);
   Scrub();
   OnEvents();
+  if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance())
+    awake_ = QObject::connect(loop, &QAbstractEventDispatcher::awake, [this] { OnEvents(); });
 }
 
 void GrabBreakKeys::Scrub() {
@@ -192,6 +195,7 @@ void GrabBreakKeys::Scrub() {
 void GrabBreakKeys::Release() {
   if (!held_) return;
   held_ = false;
+  QObject::disconnect(awake_);
   if (xiOpcode_) SelectHierarchy(display_, false);
   for (const unsigned device : Keyboards()) XkbSelectEvents(display_, device, XkbAllEventsMask, 0);
   for (const auto& [device, record] : records_)

@@ -13,11 +13,17 @@
 // that died while locked leaves the keymap safe while its watchdog covers, and the instance
 // started again takes the record over and puts it back at its own unlock. A keymap another
 // client loads while locked (setxkbmap, or onto one device) is seen at once and scrubbed
-// again; at the unlock it stays, with its own grab-breaking actions back.
+// again; at the unlock it stays, with its own grab-breaking actions back. While locked its
+// changes are looked for first each time the event loop wakes, before any other event is
+// handled: a grab-breaking key written and pressed in two steps finds it scrubbed (one client
+// that does both in one request stream still wins: the server acts before any other client
+// runs).
 //
 // On a connection of its own: Qt's is xcb's alone, and this one holds no grab, so a
 // grab-breaking key (were one left) would not end it.
 #pragma once
+
+#include <QMetaObject>
 
 #include <memory>
 #include <vector>
@@ -59,6 +65,8 @@ class GrabBreakKeys {
   // The X input extension's opcode: its events tell of keyboards added; 0 without it.
   int xiOpcode_ = 0;
   std::unique_ptr<QSocketNotifier> notifier_;
+  // The event loop's wake-up, watched while held.
+  QMetaObject::Connection awake_;
   bool held_ = false;
   grabbreak::Records records_;
 };

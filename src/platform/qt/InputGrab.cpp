@@ -26,6 +26,8 @@ using namespace std::chrono_literals;
 constexpr auto kFastPeriod = 5ms;
 constexpr auto kFastFor = 1s;
 constexpr auto kSlowPeriod = 100ms;
+// After grabs held on the cover were lost, once the fast second is over.
+constexpr auto kLostPeriod = 20ms;
 constexpr uint8_t kRequestFailed = watchdog::GrabConnection::kFailed;
 // How long a grab of the grab connection waits for its answer; a later one is read with the keys.
 constexpr auto kAnswerWait = 50ms;
@@ -76,6 +78,7 @@ void InputGrab::Start() {
   coveredOn_ = XCB_NONE;
   lastFailure_ = XCB_GRAB_STATUS_SUCCESS;
   keysLogged_ = false;
+  heldOnCover_ = lost_ = takenTold_ = false;
   OpenKeys();
   // A grab's answer that came after the last unlock's ungrab proves nothing: asked again.
   if (keys_) keys_->ForgetGrab();
@@ -183,6 +186,9 @@ void InputGrab::Forward(const xcb_key_press_event_t& key) {
 void InputGrab::Stop() {
   if (!wanted_) return;
   wanted_ = false;
+  // The lock ends: what was taken from it no longer matters.
+  if (takenTold_ && onTaken_) onTaken_(false);
+  heldOnCover_ = lost_ = takenTold_ = false;
   timer_.stop();
   // Kept for the next lock, its grab let go.
   if (keys_) keys_->UngrabKeyboard();
@@ -284,6 +290,15 @@ void InputGrab::Try() {
   if (Settled()) {
     timer_.stop();
     const bool covered = target != x11::Root();
+    if (covered) {
+      heldOnCover_ = true;
+      lost_ = false;
+      if (takenTold_) {
+        takenTold_ = false;
+        trace::Line("grab back %lld", trace::NowNs());
+        if (onTaken_) onTaken_(false);
+      }
+    }
     // Told once each time the grabs come to rest on the cover: a grab of the program's own
     // ending (a hot key's, a menu's) makes Try run again on grabs that are still there.
     if (covered && coveredOn_ == target) return;
@@ -304,6 +319,11 @@ void InputGrab::Try() {
   }
   coveredOn_ = XCB_NONE;
   if (!held) Report(status);
+  if (lost_ && !takenTold_ && status == XCB_GRAB_STATUS_ALREADY_GRABBED) {
+    takenTold_ = true;
+    trace::Line("grab taken by another client %lld", trace::NowNs());
+    if (onTaken_) onTaken_(true);
+  }
   if (status == XCB_GRAB_STATUS_ALREADY_GRABBED) WatchWatchdog();
   Schedule();
 }
@@ -406,9 +426,18 @@ void InputGrab::Report(uint8_t status) {
                 StatusText(status) + "); still trying");
 }
 
+void InputGrab::Lost() {
+  if (!heldOnCover_ || lost_) return;
+  lost_ = true;
+  trace::Line("grab lost %lld", trace::NowNs());
+  // The fast tries again, and the late success logged with the time from the loss.
+  since_ = std::chrono::steady_clock::now();
+  failureLogged_ = false;
+}
+
 void InputGrab::Schedule() {
   const bool fast = std::chrono::steady_clock::now() - since_ < kFastFor;
-  const auto period = fast ? kFastPeriod : kSlowPeriod;
+  const auto period = fast ? kFastPeriod : lost_ ? kLostPeriod : kSlowPeriod;
   if (!timer_.isActive() || timer_.intervalAsDuration() != period) timer_.start(period);
 }
 
@@ -432,6 +461,7 @@ bool InputGrab::nativeEventFilter(const QByteArray& eventType, void* message, qi
       if (focus->mode == XCB_NOTIFY_MODE_UNGRAB) {
         on_[kKeyboard] = on_[kPointer] = XCB_NONE;
         if (keys_) keys_->ForgetGrab();
+        Lost();
         Try();
       }
       // The grab connection's grab moves the focus away from the program's window and back in
@@ -446,7 +476,10 @@ bool InputGrab::nativeEventFilter(const QByteArray& eventType, void* message, qi
       bool lost = false;
       for (xcb_window_t& on : on_)
         if (on == unmap->window) on = XCB_NONE, lost = true;
-      if (lost) Try();
+      if (lost) {
+        Lost();
+        Try();
+      }
       break;
     }
     default:

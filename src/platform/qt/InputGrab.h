@@ -19,8 +19,11 @@
 // X11 grabs fail while another client holds one (an open menu) or the window is not
 // viewable yet: they are tried again every few ms for about a second, then every 100 ms for
 // as long as they are wanted. A failure that outlasts the first second goes to the event
-// log, and so does the late success; nothing claims a grab that is not held. An instance
-// started again after a crash takes the pointer (and the keyboard, where there was no grab
+// log, and so does the late success; nothing claims a grab that is not held. Grabs once held
+// on the cover and then lost (X11 lets a client that can rewrite the keymap and type through
+// XTEST end every grab, and grab first) are tried again every few ms for a second, then every
+// 20 ms; when the first try after the loss fails, OnTaken says so (and again once held). An
+// instance started again after a crash takes the pointer (and the keyboard, where there was no grab
 // connection) from the crash watchdog's cover in one server grab (watchdog/Protocol.h), so
 // that no other client gets them in between.
 #pragma once
@@ -61,6 +64,9 @@ class InputGrab : public QAbstractNativeEventFilter {
   std::string Missing() const;
   // Called each time the grabs settle on the shown lock window (traced `lock covered`).
   void OnCovered(std::function<void()> onCovered) { onCovered_ = std::move(onCovered); }
+  // Called with true when grabs held on the cover were lost and could not be taken back at
+  // once (another client holds one), with false once they are held on the cover again.
+  void OnTaken(std::function<void(bool taken)> onTaken) { onTaken_ = std::move(onTaken); }
 
   // The grab connection's descriptor while the lock is up, -1 without one: the crash watchdog
   // gets a copy.
@@ -103,6 +109,8 @@ class InputGrab : public QAbstractNativeEventFilter {
   void Schedule();
   void Report(uint8_t status);
   void MarkHeld(xcb_window_t cover);
+  // Grabs held on the cover were ended: tried again at once and quickly from now on.
+  void Lost();
   // Selects the focus events of the crash watchdog's cover, which holds the grabs after a
   // crash: its NotifyUngrab is the moment to grab (the event filter tries at once). Notes the
   // cover of the watchdog that started this instance, if one is up.
@@ -126,6 +134,10 @@ class InputGrab : public QAbstractNativeEventFilter {
   std::chrono::steady_clock::time_point watchdogLooked_{};
   xcb_window_t parentWatchdog_ = XCB_NONE;  // the cover of the watchdog that started us
   std::function<void()> onCovered_;
+  std::function<void(bool taken)> onTaken_;
+  bool heldOnCover_ = false;  // the grabs settled on the cover since the lock
+  bool lost_ = false;         // ... and were lost since
+  bool takenTold_ = false;    // OnTaken(true) was told for this loss
   std::function<void(int fd)> onKeysRenewed_;
   // The grab connection, made at the start and kept from lock to lock; null where none could be
   // made (the keyboard is grabbed on Qt's connection then).

@@ -60,6 +60,9 @@ class LockLife : public QObject, public QAbstractNativeEventFilter {
   std::string WhyNotHolding() const { return grab_.Missing(); }
   // `onHolds` runs each time the grabs settle on the shown cover (the trace's `lock covered`).
   void WhenHolds(std::function<void()> onHolds) { grab_.OnCovered(std::move(onHolds)); }
+  // `onTaken` runs when another client holds a grab the lock lost (true), and once the lock
+  // holds again (false).
+  void WhenTaken(std::function<void(bool)> onTaken) { grab_.OnTaken(std::move(onTaken)); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

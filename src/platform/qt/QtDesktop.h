@@ -108,6 +108,11 @@ class QtDesktop : public MessageBoxes,
   }
   // `onHolds` runs each time the grabs settle on the shown cover (the trace's `lock covered`).
   void WhenLockHolds(std::function<void()> onHolds) { life_.WhenHolds(std::move(onHolds)); }
+  // `onTaken` runs when another client took the keyboard or the pointer from the lock (true),
+  // and once the lock holds both again (false).
+  void WhenLockInputTaken(std::function<void(bool)> onTaken) {
+    life_.WhenTaken(std::move(onTaken));
+  }
 
  private:
   WindowProcedures procedures_{*this};

@@ -25,10 +25,14 @@ QtSession::QtSession(QtDesktop& desktop, EventLog& log)
   desktop_.WhenLockHolds([this] {
     if (waiting_) GoOn();
   });
+  desktop_.WhenLockInputTaken([this](bool taken) {
+    if (events_) events_->LockInputTaken(taken);
+  });
 }
 
 QtSession::~QtSession() {
   desktop_.WhenLockHolds({});
+  desktop_.WhenLockInputTaken({});
 }
 
 void QtSession::Watch(SessionEvents& events) {

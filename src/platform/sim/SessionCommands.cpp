@@ -1,5 +1,6 @@
 // The session and the machine: the login manager, its lock request, sleep and resume, the
-// display server's screen saver, and what the program keeps across its starts.
+// display server's screen saver, the lock's input taken by another client, and what the program
+// keeps across its starts.
 #include "platform/sim/Simulator.h"
 
 namespace varnok::sim {
@@ -34,6 +35,13 @@ void Simulator::ScreenSaverCommand(const Words& w) {
   Expect(w, 2, "screensaver on");
   if (w[1].text != "on") throw ScriptError("usage: screensaver on");
   ToWatchers([](platform::SessionEvents& e) { e.ScreenSaverStarted(); });
+}
+
+void Simulator::GrabCommand(const Words& w) {
+  Expect(w, 2, "grab taken|back");
+  const bool taken = w[1].text == "taken";
+  if (!taken && w[1].text != "back") throw ScriptError("usage: grab taken|back");
+  ToWatchers([taken](platform::SessionEvents& e) { e.LockInputTaken(taken); });
 }
 
 void Simulator::KeptCommand(const Words& w) {

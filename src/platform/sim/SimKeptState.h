@@ -25,6 +25,11 @@ class SimKeptState : public platform::KeptState {
     world_.kept.insert_or_assign(std::string(name), std::string(value));
     return true;
   }
+  bool Remove(std::string_view name) override {
+    if (world_.keptReadOnly) return false;
+    if (auto it = world_.kept.find(name); it != world_.kept.end()) world_.kept.erase(it);
+    return true;
+  }
   // 2026-01-01 00:00 UTC plus the simulated time.
   int64_t NowUnixMs() override { return 1'767'225'600'000 + world_.now; }
 

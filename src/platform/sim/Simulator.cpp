@@ -151,6 +151,7 @@ void Simulator::Execute(const Words& w) {
       {"session", &Simulator::SessionCommand},
       {"system", &Simulator::SystemCommand},
       {"screensaver", &Simulator::ScreenSaverCommand},
+      {"grab", &Simulator::GrabCommand},
   };
   auto it = kCommands.find(w[0].text);
   if (it == kCommands.end()) throw ScriptError("unknown command " + w[0].text);

@@ -85,6 +85,7 @@ class Simulator {
   void SessionCommand(const Words& w);
   void SystemCommand(const Words& w);
   void ScreenSaverCommand(const Words& w);
+  void GrabCommand(const Words& w);
   void KeptCommand(const Words& w);
   // Delivers a trigger to every running program that watches the session.
   void ToWatchers(const std::function<void(platform::SessionEvents&)>& deliver);
