@@ -6,7 +6,8 @@
 # look it has under a compositor (opacity 5/255). Once the compositor ends, the lock's windows
 # are in the overlay window again, the cover shows the desktop as at the lock (not the red
 # window), and a window that raises itself every millisecond stays hidden. Throughout, keys
-# reach no other client, and the password unlocks.
+# reach no other client, another client gets neither the keyboard nor the pointer (so no click
+# reaches it either), and the password unlocks.
 
 # The dialog's area of the screen, as the X server shows it, to FILE.
 dialog_area() {
@@ -31,12 +32,20 @@ compositor_runs() { "$VARNOK_STACK_PROBE" compositor; }
 red_below() { "$VARNOK_STACK_PROBE" below "$red" "$lock" "$dialog"; }
 cover_opacity() { xprop -id "$lock" _NET_WM_WINDOW_OPACITY | awk '{print $3}'; }
 in_overlay() { e2e_overlay_windows | cut -f1 | grep -qx "$lock"; }
+# Another client (grab-thief) gets neither the keyboard's grab nor the pointer's.
+grabs_held() {
+  thief try
+  [ "$reply" = held ] || e2e_fail "another client got the keyboard $1"
+  thief try-pointer
+  [ "$reply" = held ] || e2e_fail "another client got the pointer $1"
+}
 
 compositor_while_locked() {
   local compositor
   e2e_init
   e2e_start_desktop
   e2e_start_typing_victim
+  lock_start_thief
   lock_start_locked
   lock_open_dialog
   read -r x y w h < <(e2e_geometry "$dialog")
@@ -60,6 +69,7 @@ compositor_while_locked() {
   # 5/255 of the full 32-bit scale.
   [ "$(cover_opacity)" = 84215045 ] || e2e_fail "the cover's opacity under $1 is '$(cover_opacity)'"
   e2e_locked "$pid" || e2e_fail "the lock did not last; log: $(log)"
+  grabs_held "under $1"
   xdotool type --delay 10 typed-under-compositor
 
   kill -TERM "$compositor"
@@ -70,6 +80,7 @@ compositor_while_locked() {
   [ "$(cover_opacity)" != 84215045 ] || e2e_fail "the cover kept the compositor's opacity"
   e2e_wait_for 10 "the desktop as at the lock beside the dialog" eval '[ "$(pixel "$beside_x" "$beside_y")" != "#FF2020" ]' ||
     e2e_fail "the red window mapped after the lock shows through the cover"
+  grabs_held "once $1 ended"
   local visible share
   visible=$("$VARNOK_STACK_PROBE" visible 3 1) || e2e_fail "the probe failed"
   share=$(awk '{print $2}' <<<"$visible")

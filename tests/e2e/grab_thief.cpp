@@ -3,6 +3,7 @@
 //
 //   grab-thief      commands on stdin, one a line; replies on stdout
 //     try           one keyboard grab: "free" when it got it (let go at once), else "held"
+//     try-pointer   the same with one pointer grab
 //     race          "racing", then until "stop", every millisecond: gives its window the
 //                   focus, types a key with XTEST and tries the keyboard grab (one it gets is
 //                   let go at once)
@@ -73,6 +74,18 @@ class Thief {
     return got;
   }
 
+  bool GrabPointer() {
+    Reply<xcb_grab_pointer_reply_t> reply(xcb_grab_pointer_reply(
+        c_,
+        xcb_grab_pointer(c_, 0, window_, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
+                         XCB_NONE, XCB_CURRENT_TIME),
+        nullptr));
+    const bool got = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    if (got) xcb_ungrab_pointer(c_, XCB_CURRENT_TIME);
+    xcb_flush(c_);
+    return got;
+  }
+
   void Steal(bool pointerToo) {
     xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
     xcb_test_fake_input(c_, XCB_KEY_PRESS, key_, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
@@ -114,6 +127,8 @@ int main() {
       std::string reply;
       if (line == "try") {
         reply = thief.Grab() ? "free" : "held";
+      } else if (line == "try-pointer") {
+        reply = thief.GrabPointer() ? "free" : "held";
       } else if (line == "race" || line == "race-pointer") {
         thief.Reset();
         racing = true;
