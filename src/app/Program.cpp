@@ -1,10 +1,12 @@
 #include "app/Program.h"
 
+#include "forms/HotKeyDispatch.h"
 #include "forms/frmAbout.h"
 #include "forms/frmAddUsb.h"
 #include "forms/frmLock.h"
 #include "forms/frmLogon.h"
 #include "forms/frmMain.h"
+#include "hotkeys/HotKey.h"
 #include "lock/SessionLock.h"
 
 namespace varnok::app {
@@ -29,6 +31,11 @@ void Program::Start() {
       [this] { lock_->LockScreenFun(); }, [this](bool taken) { logon_->InputTaken(taken); },
       platform_.session, platform_.log);
   platform_.session.Watch(*sessionLock_);
+}
+
+bool Program::LockOnRequest() {
+  forms::HotKeyDispatch(context_).HotKeyAction(hotkeys::kLockHotKey);
+  return state_.IsLocked;
 }
 
 }  // namespace varnok::app

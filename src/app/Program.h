@@ -26,6 +26,10 @@ class Program final : public forms::Windows {
   // sequence ended the program through the platform).
   void Start();
 
+  // A lock asked for from outside the program: carried out as the lock hot key's press is.
+  // Whether the screen is locked after it.
+  bool LockOnRequest();
+
   state::ProcessState& State() { return state_; }
   platform::Platform& Platform() { return platform_; }
   bool Started() const { return main_ != nullptr; }

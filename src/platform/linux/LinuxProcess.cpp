@@ -78,6 +78,14 @@ std::string LinuxProcess::LogDirectory() {
 }
 
 std::string LinuxProcess::LockPath() const {
+  return RuntimePath("lock");
+}
+
+std::string LinuxProcess::LockRequestPath() const {
+  return RuntimePath("sock");
+}
+
+std::string LinuxProcess::RuntimePath(const char* extension) const {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   fs::path dir;
   if (runtime != nullptr && *runtime != '\0' && fs::is_directory(runtime)) {
@@ -88,8 +96,8 @@ std::string LinuxProcess::LockPath() const {
     if (ec) dir = "/tmp";
   }
   char name[64];
-  std::snprintf(name, sizeof name, "varnok-%u-%016llx.lock", static_cast<unsigned>(::getuid()),
-                static_cast<unsigned long long>(Fnv1a(exePath_)));
+  std::snprintf(name, sizeof name, "varnok-%u-%016llx.%s", static_cast<unsigned>(::getuid()),
+                static_cast<unsigned long long>(Fnv1a(exePath_)), extension);
   return (dir / name).string();
 }
 

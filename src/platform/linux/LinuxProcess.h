@@ -49,8 +49,13 @@ class LinuxProcess : public Process {
 
   // The lock file: keyed by user and executable, so copies in other folders run side by side.
   std::string LockPath() const;
+  // The socket that takes lock requests from outside, beside the lock file and keyed alike.
+  std::string LockRequestPath() const;
 
  private:
+  // A file of the running instance in $XDG_RUNTIME_DIR (the temporary folder without one).
+  std::string RuntimePath(const char* extension) const;
+
   std::string exePath_;
   UniqueFd lock_;
 };

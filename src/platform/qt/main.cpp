@@ -6,16 +6,19 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/Program.h"
 #include "config/Secrets.h"
 #include "config/Sqlite.h"
 #include "forms/frmMain.h"
 #include "platform/Platform.h"
+#include "platform/linux/CommandLine.h"
 #include "platform/linux/LinuxEventLog.h"
 #include "platform/linux/LinuxKeptState.h"
 #include "platform/linux/LinuxProcess.h"
 #include "platform/linux/LinuxRegistry.h"
+#include "platform/linux/LockRequests.h"
 #include "platform/linux/UserFolders.h"
 #include "platform/linux/fido/Fido2Operations.h"
 #include "platform/linux/fido/LinuxSecurityKeys.h"
@@ -32,10 +35,15 @@
 
 int main(int argc, char** argv) {
   const long long mainNs = varnok::platform::ready::WallClockNs();
+  varnok::platform::LinuxProcess process;
+  // `varnok --lock` and a refused argument end here, before a display is needed.
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (const auto status = varnok::platform::RunCommand(varnok::platform::ParseCommandLine(args),
+                                                       args, process.LockRequestPath()))
+    return *status;
   // The database key, a tenth of the start on one core, is derived on a second one while Qt
   // connects to the display; the settings window's load takes it when it opens the database.
   auto secrets = varnok::config::Secrets::FromEnvironment();
-  varnok::platform::LinuxProcess process;
   varnok::sqlite::DeriveKeyAhead(
       varnok::platform::InFolder(varnok::platform::FoldersOf(process.ExeDirectory()).settings,
                                  varnok::platform::kDatabaseFile),
@@ -87,6 +95,11 @@ int main(int argc, char** argv) {
                                       .keys = keys};
   varnok::app::Program program(platform, std::move(secrets));
   program.Start();
+  // Only the instance that runs takes lock requests: a second start has unloaded by now.
+  std::unique_ptr<varnok::platform::LockRequestListener> lockRequests;
+  if (program.Main().Loaded())
+    lockRequests = std::make_unique<varnok::platform::LockRequestListener>(
+        process.LockRequestPath(), watcher, [&program] { return program.LockOnRequest(); }, log);
 
   // Developer aid, not a feature: VARNOK_SHOW_MAIN=1 asks for the settings window after the
   // start, so its layout can be looked at without a hot key or the tray. It asks as the tray
