@@ -116,6 +116,7 @@ void Simulator::Execute(const Words& w) {
       {"start", &Simulator::StartCommand},
       {"start-second", &Simulator::StartCommand},
       {"kill", &Simulator::KillCommand},
+      {"lock-request", &Simulator::LockRequestCommand},
       {"kept", &Simulator::KeptCommand},
       {"db", &Simulator::DbCommand},
       {"tick", &Simulator::TickCommand},

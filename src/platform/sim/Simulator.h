@@ -78,6 +78,8 @@ class Simulator {
   void WorkAreaCommand(const Words& w);
   void PaintCommand(const Words& w);
   void SkinCommand(const Words& w);
+  // A lock asked for from outside the program (LockRequestCommand.cpp).
+  void LockRequestCommand(const Words& w);
   // The registry (RegistryCommands.cpp).
   void RegCommand(const Words& w);
   // The session and the machine (SessionCommands.cpp).
