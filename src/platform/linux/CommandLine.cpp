@@ -9,7 +9,7 @@ namespace varnok::platform {
 namespace {
 
 constexpr const char* kUsage =
-    "用法：varnok [--lock]\n"
+    "用法：varnok [--lock | --help]\n"
     "  无参数    在后台运行 Varnok\n"
     "  --lock    让正在运行的 Varnok 锁定屏幕\n"
     "  --help    显示此说明\n";
