@@ -16,7 +16,9 @@ class frmLock : public Window {
   explicit frmLock(const Context& context);
 
   // Covers the screen and starts the filter and the guard. Does nothing while locked:
-  // a second filter would outlive the unlock.
+  // a second filter would outlive the unlock. Every lock passes here: on a Wayland session
+  // it asks the login manager to lock the session instead, and refuses, saying why, when
+  // there is none to ask.
   void LockScreenFun();
   // The guard's tick: closes a foreign foreground window.
   void checkTask_Timer();
@@ -36,6 +38,8 @@ class frmLock : public Window {
   // Waits while the logon dialog is open, letting events run: a right password ends the
   // program from inside the wait.
   void WaitForLogon();
+  // The Wayland way of LockScreenFun: the program shows no lock and claims none.
+  void LockSessionInstead();
 
   const Context ctx_;
   lock::KeyHook hook_;
