@@ -14,7 +14,7 @@ namespace varnok::forms {
 
 namespace {
 constexpr const char* kLogonTitle = "登陆验证";
-constexpr const char* kNotice = "提示";
+constexpr const char* kWaylandRefusedCaption = "提示";
 constexpr const char* kWaylandRefused =
     "无法锁定屏幕！这是 Wayland 会话，本程序的锁屏在这里只能遮住 X11 程序，"
     "而系统中没有可以锁定会话的登录管理器。";
@@ -116,7 +116,8 @@ void frmLock::LockSessionInstead() {
       "lock refused: Wayland session, where an X11 lock would cover only the "
       "X11 programs, and " +
       why);
-  platform_.boxes.MessageBox(nullptr, kWaylandRefused, kNotice, platform::MB_ICONERROR);
+  platform_.boxes.MessageBox(nullptr, kWaylandRefused, kWaylandRefusedCaption,
+                             platform::MB_ICONERROR);
 }
 
 void frmLock::checkTask_Timer() {
