@@ -1,12 +1,14 @@
 #include "app/Program.h"
 
 #include "forms/HotKeyDispatch.h"
+#include "forms/WaylandNotice.h"
 #include "forms/frmAbout.h"
 #include "forms/frmAddUsb.h"
 #include "forms/frmLock.h"
 #include "forms/frmLogon.h"
 #include "forms/frmMain.h"
 #include "hotkeys/HotKey.h"
+#include "lock/SessionKind.h"
 #include "lock/SessionLock.h"
 
 namespace varnok::app {
@@ -22,6 +24,12 @@ Program::Program(platform::Platform platform, config::Secrets secrets)
 Program::~Program() = default;
 
 void Program::Start() {
+  // Known before the settings window loads: a start locked goes the Wayland way too.
+  const std::optional<std::string> wayland =
+      lock::WaylandByEnvironment(platform_.process.Environment("WAYLAND_DISPLAY"),
+                                 platform_.process.Environment("XDG_SESSION_TYPE"));
+  state_.IsWayland = wayland.has_value();
+  lock::LogSessionKind(platform_.log, wayland);
   main_ = std::make_unique<forms::frmMain>(context_);
   // Hidden until a hot key or the tray shows it: its title bar is drawn then.
   main_->LoadHidden();
@@ -29,13 +37,16 @@ void Program::Start() {
   if (!main_->Loaded()) return;
   sessionLock_ = std::make_unique<lock::SessionLock>(
       [this] { lock_->LockScreenFun(); }, [this](bool taken) { logon_->InputTaken(taken); },
-      platform_.session, platform_.log);
+      state_.IsWayland, platform_.session, platform_.log);
   platform_.session.Watch(*sessionLock_);
+  if (state_.IsWayland) forms::SayWhatTheKeyDoesOnWayland(platform_);
 }
 
 bool Program::LockOnRequest() {
+  const unsigned taken = lock_->SessionLocksTaken();
   forms::HotKeyDispatch(context_).HotKeyAction(hotkeys::kLockHotKey);
-  return state_.IsLocked;
+  // On a Wayland session the login manager's locker covers: a request it took is a lock.
+  return state_.IsLocked || lock_->SessionLocksTaken() > taken;
 }
 
 }  // namespace varnok::app

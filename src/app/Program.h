@@ -27,7 +27,8 @@ class Program final : public forms::Windows {
   void Start();
 
   // A lock asked for from outside the program: carried out as the lock hot key's press is.
-  // Whether the screen is locked after it.
+  // Whether the screen is locked after it (on a Wayland session: whether the login manager
+  // took the lock).
   bool LockOnRequest();
 
   state::ProcessState& State() { return state_; }

@@ -1,5 +1,7 @@
 #include "forms/frmLock.h"
 
+#include <string>
+
 #include "config/ADO.h"
 #include "forms/frmAbout.h"
 #include "forms/frmLogon.h"
@@ -12,7 +14,11 @@ namespace varnok::forms {
 
 namespace {
 constexpr const char* kLogonTitle = "登陆验证";
-}
+constexpr const char* kWaylandRefusedCaption = "提示";
+constexpr const char* kWaylandRefused =
+    "无法锁定屏幕！这是 Wayland 会话，本程序的锁屏在这里只能遮住 X11 程序，"
+    "而系统中没有可以锁定会话的登录管理器。";
+}  // namespace
 
 frmLock::frmLock(const Context& context)
     : Window(context.platform), ctx_(context), hook_(context.platform.keyboard) {}
@@ -69,6 +75,10 @@ void frmLock::Form_Load() {
 void frmLock::LockScreenFun() {
   state::ProcessState& st = ctx_.state;
   if (st.IsLocked) return;
+  if (st.IsWayland) {
+    LockSessionInstead();
+    return;
+  }
   platform::Form& f = Form();
 
   TaskbarHwnd = platform_.desktopWindows.FindWindow("Shell_TrayWnd", nullptr);
@@ -92,6 +102,23 @@ void frmLock::LockScreenFun() {
   lock::KeepLockedMark(platform_.kept, platform_.log);
   f.Show();
   platform_.session.SetLockedHint(true);
+}
+
+void frmLock::LockSessionInstead() {
+  std::string why;
+  if (platform_.session.LockSession(why)) {
+    ++sessionLocksTaken_;
+    platform_.log.LogEvent(
+        "lock: Wayland session: the login manager was asked to lock it; an X11 lock would "
+        "cover only the X11 programs");
+    return;
+  }
+  platform_.log.LogEvent(
+      "lock refused: Wayland session, where an X11 lock would cover only the "
+      "X11 programs, and " +
+      why);
+  platform_.boxes.MessageBox(nullptr, kWaylandRefused, kWaylandRefusedCaption,
+                             platform::MB_ICONERROR);
 }
 
 void frmLock::checkTask_Timer() {

@@ -16,8 +16,12 @@ class frmLock : public Window {
   explicit frmLock(const Context& context);
 
   // Covers the screen and starts the filter and the guard. Does nothing while locked:
-  // a second filter would outlive the unlock.
+  // a second filter would outlive the unlock. Every lock passes here: on a Wayland session
+  // it asks the login manager to lock the session instead, and refuses, saying why, when
+  // there is none to ask.
   void LockScreenFun();
+  // How many locks the login manager has taken on a Wayland session: its own locker covers.
+  unsigned SessionLocksTaken() const { return sessionLocksTaken_; }
   // The guard's tick: closes a foreign foreground window.
   void checkTask_Timer();
   platform::Timer* checkTask() { return checkTask_.get(); }
@@ -36,11 +40,14 @@ class frmLock : public Window {
   // Waits while the logon dialog is open, letting events run: a right password ends the
   // program from inside the wait.
   void WaitForLogon();
+  // The Wayland way of LockScreenFun: the program shows no lock and claims none.
+  void LockSessionInstead();
 
   const Context ctx_;
   lock::KeyHook hook_;
   std::unique_ptr<platform::Timer> checkTask_;
   platform::WindowHandle TaskbarHwnd = 0;
+  unsigned sessionLocksTaken_ = 0;
 };
 
 }  // namespace varnok::forms

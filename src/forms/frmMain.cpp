@@ -68,7 +68,7 @@ frmMain::frmMain(const Context& context)
     : Window(context.platform), ctx_(context), hotKey_(context), reg_(context.platform.registry) {}
 
 platform::FormLayout frmMain::Layout() const {
-  return frmMainLayout();
+  return frmMainLayout(ctx_.state.IsWayland);
 }
 
 std::string frmMain::DatabasePath() const {

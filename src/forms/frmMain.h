@@ -92,6 +92,7 @@ class frmMain : public Window {
 };
 
 // The window's controls and layout.
-platform::FormLayout frmMainLayout();
+// On a Wayland session a line below the buttons says the key cannot open the desktop's lock.
+platform::FormLayout frmMainLayout(bool wayland);
 
 }  // namespace varnok::forms

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/WaylandNotice.h"
 #include "forms/frmMain.h"
 
 namespace varnok::forms {
@@ -70,7 +71,7 @@ ControlLayout PasswordBox(std::string name, int left, int top, int width) {
 
 }  // namespace
 
-platform::FormLayout frmMainLayout() {
+platform::FormLayout frmMainLayout(bool wayland) {
   platform::FormLayout f;
   f.name = "frmMain";
   f.caption = "Varnok V1.02";
@@ -111,6 +112,11 @@ platform::FormLayout frmMainLayout() {
   c.push_back(Control(ControlKind::Label, "lLogonPwd", "登陆密码：", 240, 1865, 960, 255));
   c.push_back(Control(ControlKind::Label, "lNewPwd", "新的密码：", 240, 2240, 960, 255));
   c.push_back(Control(ControlKind::Label, "lTruePwd", "确认密码：", 2500, 2235, 860, 255));
+  if (wayland) {
+    f.height += 360;
+    c.push_back(
+        Control(ControlKind::Label, "lWayland", kWaylandSettingsLine, 240, 3400, 4350, 255));
+  }
   return f;
 }
 

@@ -5,6 +5,9 @@
 // nothing, and one line in the event log says what is missing.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace varnok::platform {
 
 // What the logic does when the session or the machine asks; called on the user-interface
@@ -25,6 +28,8 @@ class SessionEvents {
   // lock and the lock could not take them back at once (`taken`), or it holds both again.
   // On X11 a client that can rewrite the keymap and type through XTEST can do that.
   virtual void LockInputTaken(bool taken) = 0;
+  // The login manager told the type of the program's session ("wayland", "x11", "tty"...).
+  virtual void SessionTypeKnown(std::string_view type) = 0;
 };
 
 class Session {
@@ -40,8 +45,15 @@ class Session {
   // and the pointer grabbed, never before; if that does not come within the time the
   // login manager grants, sleep goes on then anyway and the event log says why.
   virtual void LetSleepGoOnOnceLocked() = 0;
+  // Sleep may go on now: there is no lock of the program's own to wait for.
+  virtual void LetSleepGoOn() = 0;
   // The session's locked hint, read by desktops and `loginctl`.
   virtual void SetLockedHint(bool locked) = 0;
+  // Asks the login manager to lock the program's session, so that the desktop's own locker
+  // covers it (on Wayland, where the program cannot). False, with why in `why`, when there
+  // is no login manager or no session of the program to ask; a refusal that comes later
+  // is said in the event log.
+  virtual bool LockSession(std::string& why) = 0;
 };
 
 }  // namespace varnok::platform

@@ -15,6 +15,7 @@ namespace varnok::state {
 struct ProcessState {
   bool IsExitApp = false;     // end the program when the settings window unloads
   bool IsLocked = false;      // the lock screen is up
+  bool IsWayland = false;     // a Wayland session: the login manager locks, never the program
   bool IsAddUsbOpen = false;  // the device list window is loaded
   bool IsAddUsb = false;      // the next successful logon opens the device list
   std::unique_ptr<platform::Hook> KeyHookHandle;  // the keyboard hook while locked

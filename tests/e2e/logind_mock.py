@@ -10,6 +10,7 @@ the private bus in DBUS_SYSTEM_BUS_ADDRESS). Run with Debian's /usr/bin/python3.
   logind_mock.py sleep true|false   PrepareForSleep; prints the wall-clock ns of the emit
   logind_mock.py lock|unlock [ID]   the Lock or Unlock signal of session ID (default c1)
   logind_mock.py hint               the session's LockedHint: true or false
+  logind_mock.py calls METHOD       how often METHOD of session c1 was called
 """
 import os
 import sys
@@ -51,6 +52,8 @@ def main(command, *args):
     elif command in ('lock', 'unlock'):
         target = bus.get_object(SERVICE, f'/org/freedesktop/login1/session/{args[0]}') if args else session
         target.EmitSignal(SESSION, command.capitalize(), '', [], dbus_interface=MOCK)
+    elif command == 'calls':
+        print(len(session.GetMethodCalls(args[0], dbus_interface=MOCK)))
     elif command == 'hint':
         hint = session.Get(SESSION, 'LockedHint', dbus_interface=dbus.PROPERTIES_IFACE)
         print('true' if hint else 'false')

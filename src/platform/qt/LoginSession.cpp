@@ -172,6 +172,62 @@ void LoginSession::Found(const QString& path) {
   if (!lockSignal_.Connect(*bus_, kService, path, kSession, QStringLiteral("Lock")))
     Missing("session: the system bus refused the session's lock signal");
   SendHint();
+  ReadType();
+}
+
+void LoginSession::ReadType() {
+  QDBusMessage get = QDBusMessage::createMethodCall(
+      kService, sessionPath_, QStringLiteral("org.freedesktop.DBus.Properties"),
+      QStringLiteral("Get"));
+  get << kSession << QStringLiteral("Type");
+  Call(get, [this](const QDBusMessage& reply) {
+    if (Failed(reply) || reply.arguments().isEmpty() || !reports_.sessionType) return;
+    reports_.sessionType(
+        reply.arguments().front().value<QDBusVariant>().variant().toString().toStdString());
+  });
+}
+
+QString LoginSession::FindSessionNow(QDBusConnection& bus, std::string& why) const {
+  // Short: a login manager that does not answer soon is as good as none for a lock.
+  constexpr int kTimeoutMs = 3000;
+  const char* id = std::getenv("XDG_SESSION_ID");
+  if (id && *id) {
+    QDBusMessage get = ManagerCall(QStringLiteral("GetSession"));
+    get << QString::fromLocal8Bit(id);
+    const QDBusMessage reply = bus.call(get, QDBus::Block, kTimeoutMs);
+    if (!Failed(reply) && !reply.arguments().isEmpty())
+      return reply.arguments().front().value<QDBusObjectPath>().path();
+  }
+  QDBusMessage get = ManagerCall(QStringLiteral("GetSessionByPID"));
+  get << static_cast<uint>(getpid());
+  const QDBusMessage reply = bus.call(get, QDBus::Block, kTimeoutMs);
+  if (Failed(reply) || reply.arguments().isEmpty()) {
+    why = "no login manager knows the program's session (" + Text(reply) + ")";
+    return {};
+  }
+  return reply.arguments().front().value<QDBusObjectPath>().path();
+}
+
+bool LoginSession::LockSession(std::string& why) {
+  QDBusConnection bus = bus_ ? *bus_ : QDBusConnection::systemBus();
+  if (!bus.isConnected()) {
+    why = "no system bus (" + bus.lastError().message().toStdString() + ")";
+    return false;
+  }
+  const QString path = sessionPath_.isEmpty() ? FindSessionNow(bus, why) : sessionPath_;
+  if (path.isEmpty()) return false;
+  trace::Line("session lock-session %lld", trace::NowNs());
+  QDBusMessage lock =
+      QDBusMessage::createMethodCall(kService, path, kSession, QStringLiteral("Lock"));
+  // Parented to calls_, which deletes it when still pending as this object goes.
+  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(lock), &calls_);
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &calls_, [this, watcher] {
+    watcher->deleteLater();
+    const QDBusMessage reply = watcher->reply();
+    if (Failed(reply))
+      log_.LogEvent("lock: the login manager did not lock the session (" + Text(reply) + ")");
+  });
+  return true;
 }
 
 void LoginSession::Hold() {

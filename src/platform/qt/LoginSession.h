@@ -7,7 +7,7 @@
 //
 // VARNOK_TRACE=1: `sleep inhibit NS` (a delay inhibitor is held), `sleep go-on NS` (its
 // descriptor closed), `prepare for sleep NS`, `resumed NS`, `session lock request`,
-// `session hint locked|unlocked` (wall-clock ns).
+// `session hint locked|unlocked`, `session lock-session` (wall-clock ns).
 #pragma once
 
 #include <QDBusConnection>
@@ -35,6 +35,8 @@ class LoginSession {
     std::function<void()> lockRequested;
     // true: about to sleep; false: resumed.
     std::function<void(bool)> prepareForSleep;
+    // The session's type as the login manager tells it ("wayland", "x11"...).
+    std::function<void(const std::string&)> sessionType;
   };
 
   explicit LoginSession(EventLog& log);
@@ -49,6 +51,10 @@ class LoginSession {
   // Closes the inhibitor's descriptor (one still asked for is closed as it comes).
   void Release();
   void SetLockedHint(bool locked);
+  // Asks the login manager to lock the program's session. Before the asynchronous start has
+  // found the session (a start locked), it is looked up at once, waiting on the bus; false
+  // with why when there is no bus, login manager or session.
+  bool LockSession(std::string& why);
   // How long the login manager lets a delay inhibitor hold a sleep (5 s until read).
   std::chrono::milliseconds DelayMax() const { return delayMax_; }
 
@@ -62,6 +68,9 @@ class LoginSession {
   void TakeInhibitor();
   void ReadDelayMax();
   void SendHint();
+  void ReadType();
+  // The session's path found waiting on the bus; empty with why when there is none.
+  QString FindSessionNow(QDBusConnection& bus, std::string& why) const;
   // `onReply` runs with the reply unless the login manager left or came back meanwhile.
   void Call(const QDBusMessage& call, std::function<void(const QDBusMessage&)> onReply);
   // One event log line for each thing missing, never repeated.

@@ -40,14 +40,16 @@ void QtSession::Watch(SessionEvents& events) {
   login_.Hold();
   // Just after the start: connecting to the bus costs the start nothing.
   QTimer::singleShot(0, &deadline_, [this] {
-    login_.Start({.lockRequested = [this] { events_->SessionAsksForLock(); },
-                  .prepareForSleep =
-                      [this](bool sleeping) {
-                        if (sleeping)
-                          events_->SystemAboutToSleep();
-                        else
-                          events_->SystemResumed();
-                      }});
+    login_.Start(
+        {.lockRequested = [this] { events_->SessionAsksForLock(); },
+         .prepareForSleep =
+             [this](bool sleeping) {
+               if (sleeping)
+                 events_->SystemAboutToSleep();
+               else
+                 events_->SystemResumed();
+             },
+         .sessionType = [this](const std::string& type) { events_->SessionTypeKnown(type); }});
     screenSaver_.Start([this] { events_->ScreenSaverStarted(); });
   });
 }
@@ -67,6 +69,10 @@ void QtSession::LetSleepGoOnOnceLocked() {
   deadline_.start(Deadline(login_.DelayMax()));
 }
 
+void QtSession::LetSleepGoOn() {
+  GoOn();
+}
+
 void QtSession::GoOn() {
   waiting_ = false;
   deadline_.stop();
@@ -84,6 +90,10 @@ void QtSession::TooLate() {
 
 void QtSession::SetLockedHint(bool locked) {
   login_.SetLockedHint(locked);
+}
+
+bool QtSession::LockSession(std::string& why) {
+  return login_.LockSession(why);
 }
 
 }  // namespace varnok::platform

@@ -26,7 +26,9 @@ class QtSession : public Session {
   void Watch(SessionEvents& events) override;
   void HoldSleep() override;
   void LetSleepGoOnOnceLocked() override;
+  void LetSleepGoOn() override;
   void SetLockedHint(bool locked) override;
+  bool LockSession(std::string& why) override;
 
  private:
   void GoOn();

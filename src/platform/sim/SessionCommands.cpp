@@ -11,9 +11,21 @@ void Simulator::LoginManagerCommand(const Words& w) {
   world_.loginManager = w[1].text == "on";
 }
 
+void Simulator::DisplayCommand(const Words& w) {
+  Expect(w, 2, "display wayland|x11");
+  if (w[1].text != "wayland" && w[1].text != "x11") throw ScriptError("usage: display wayland|x11");
+  world_.wayland = w[1].text == "wayland";
+}
+
 void Simulator::SessionCommand(const Words& w) {
-  Expect(w, 2, "session lock");
-  if (w[1].text != "lock") throw ScriptError("usage: session lock");
+  if (w.size() == 3 && w[1].text == "type") {
+    if (!world_.loginManager) throw ScriptError("no login manager serves the session");
+    const std::string type = w[2].text;
+    ToWatchers([&type](platform::SessionEvents& e) { e.SessionTypeKnown(type); });
+    return;
+  }
+  Expect(w, 2, "session lock|type TYPE");
+  if (w[1].text != "lock") throw ScriptError("usage: session lock|type TYPE");
   if (!world_.loginManager) throw ScriptError("no login manager serves the session");
   ToWatchers([](platform::SessionEvents& e) { e.SessionAsksForLock(); });
 }

@@ -96,6 +96,7 @@ std::string SimInstance::Environment(std::string_view name) const {
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (lower == "username") return "user";
   if (lower == "computername") return "computer";
+  if (lower == "wayland_display" && world.wayland) return "wayland-0";
   return {};
 }
 

@@ -38,6 +38,10 @@ void SimSession::LetSleepGoOnOnceLocked() {
   deadline_->SetEnabled(true);
 }
 
+void SimSession::LetSleepGoOn() {
+  if (held_) Release(nullptr);
+}
+
 void SimSession::CoverShown() {
   if (deadline_) Release(nullptr);
 }
@@ -54,6 +58,15 @@ void SimSession::Release(const char* why) {
 void SimSession::SetLockedHint(bool locked) {
   if (!Present()) return;
   instance_.Line(std::string("session hint ") + (locked ? "locked" : "unlocked"));
+}
+
+bool SimSession::LockSession(std::string& why) {
+  if (!Present()) {
+    why = "no login manager to lock the session";
+    return false;
+  }
+  instance_.Line("session lock-session");
+  return true;
 }
 
 void SimSession::Ended() {

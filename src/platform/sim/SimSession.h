@@ -20,7 +20,9 @@ class SimSession : public platform::Session {
   void Watch(platform::SessionEvents& events) override;
   void HoldSleep() override;
   void LetSleepGoOnOnceLocked() override;
+  void LetSleepGoOn() override;
   void SetLockedHint(bool locked) override;
+  bool LockSession(std::string& why) override;
 
   // Where the script's triggers go; null until the program watches, and after it ended.
   platform::SessionEvents* Events() const { return events_; }

@@ -169,6 +169,9 @@ class SimWorld {
   // program at most this long, as logind's InhibitDelayMaxUSec does by default.
   bool loginManager = false;
   static constexpr int kInhibitDelayMaxMs = 5000;
+  // The desktop is a Wayland session (`display wayland`): programs started from then on
+  // find WAYLAND_DISPLAY in their environment.
+  bool wayland = false;
 
   // Values the program keeps across its starts, and whether it may write them
   // (`kept readonly`).

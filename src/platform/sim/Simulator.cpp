@@ -149,6 +149,7 @@ void Simulator::Execute(const Words& w) {
       {"skin", &Simulator::SkinCommand},
       {"restore", &Simulator::RestoreCommand},
       {"login-manager", &Simulator::LoginManagerCommand},
+      {"display", &Simulator::DisplayCommand},
       {"session", &Simulator::SessionCommand},
       {"system", &Simulator::SystemCommand},
       {"screensaver", &Simulator::ScreenSaverCommand},

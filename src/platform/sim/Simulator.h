@@ -84,6 +84,7 @@ class Simulator {
   void RegCommand(const Words& w);
   // The session and the machine (SessionCommands.cpp).
   void LoginManagerCommand(const Words& w);
+  void DisplayCommand(const Words& w);
   void SessionCommand(const Words& w);
   void SystemCommand(const Words& w);
   void ScreenSaverCommand(const Words& w);
