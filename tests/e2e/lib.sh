@@ -418,6 +418,14 @@ e2e_tray_icon() {
   xdotool search --pid "$1" 2>/dev/null | grep -xF -e "$docked" | head -n1 || true
 }
 e2e_tray_docked() { [ -n "$(e2e_tray_icon "$1")" ]; }
+# e2e_tray_menu_key PID KEY: once the process's tray icon is docked, its menu opened with a
+# right click and the item whose underlined letter is KEY chosen.
+e2e_tray_menu_key() {
+  e2e_wait_for 10 "the tray icon" e2e_tray_docked "$1" || e2e_fail "no tray icon"
+  e2e_tray_click "$1" 3
+  e2e_wait_for 5 "the tray menu" e2e_has_popup "$1" || e2e_fail "no tray menu"
+  xdotool key "$2"
+}
 # e2e_tray_click PID ARGS...: xdotool's click ARGS on the middle of the process's tray icon.
 e2e_tray_click() {
   local pid=$1 x y w h

@@ -48,10 +48,7 @@ e2e_wait_for 10 "the logon dialog" e2e_has_window "登陆验证" "$pid" || e2e_f
 e2e_type_password "$pid" secret
 e2e_wait_for 10 "the unlock" e2e_unlocked "$pid" || e2e_fail "still locked; log: $(log)"
 
-e2e_wait_for 10 "the tray icon" e2e_tray_docked "$pid" || e2e_fail "no tray icon; log: $(log)"
-e2e_tray_click "$pid" 3
-e2e_wait_for 5 "the tray menu" e2e_has_popup "$pid" || e2e_fail "no tray menu; log: $(log)"
-xdotool key u
+e2e_tray_menu_key "$pid" u
 e2e_wait_for 10 "the About window" e2e_has_window "关于" "$pid" || e2e_fail "no About window; log: $(log)"
 e2e_click_control "$(e2e_window "关于" "$pid")" 2340 1680 2295 255 # lLink
 e2e_wait_for 10 "the URL handler" test -s "$child_env" || e2e_fail "nothing started; log: $(log)"

@@ -101,10 +101,7 @@ lock_unlock() {
 # lock_under_exit_dialog: the tray menu's exit asks the program $pid for the password, and the
 # lock hot key locks under that logon dialog.
 lock_under_exit_dialog() {
-  e2e_wait_for 10 "the tray icon" e2e_tray_docked "$pid" || e2e_fail "no tray icon; log: $(log)"
-  e2e_tray_click "$pid" 3
-  e2e_wait_for 5 "the tray menu" e2e_has_popup "$pid" || e2e_fail "no menu"
-  xdotool key c
+  e2e_tray_menu_key "$pid" c
   e2e_wait_for 10 "the logon dialog to exit" e2e_has_window "登陆验证" "$pid" || e2e_fail "no dialog"
   xdotool key ctrl+alt+shift+F2
   e2e_wait_for 10 "the lock under the dialog" e2e_locked "$pid" || e2e_fail "not locked; log: $(log)"

@@ -47,10 +47,7 @@ e2e_alive "$pid" || e2e_fail "Alt+F4 ended the program"
 
 # The device list, from the tray menu and the password, twice.
 open_device_list() {
-  e2e_wait_for 10 "the tray icon" e2e_tray_docked "$pid" || e2e_fail "no tray icon; log: $(log)"
-  e2e_tray_click "$pid" 3
-  e2e_wait_for 5 "the tray menu" e2e_has_popup "$pid" || e2e_fail "no tray menu; log: $(log)"
-  xdotool key a
+  e2e_tray_menu_key "$pid" a
   e2e_wait_for 10 "the logon dialog" e2e_has_window "登陆验证" "$pid" || e2e_fail "no logon dialog"
   logon=$(e2e_window "登陆验证" "$pid")
   skin_title_drawn "$logon" || e2e_fail "no title bar drawn on the logon dialog"
